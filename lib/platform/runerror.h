@@ -1,0 +1,63 @@
+// Run-time errors: the numbers a failed console or file operation stops a program with, how
+// operating-system errors map onto them, and the message the stop writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+// Run-time error numbers of the programs' own.
+inline constexpr int rt_file_not_found = 2;
+inline constexpr int rt_path_not_found = 3;
+inline constexpr int rt_too_many_open_files = 4;
+inline constexpr int rt_access_denied = 5;
+inline constexpr int rt_disk_read = 100;
+inline constexpr int rt_disk_full = 101;
+inline constexpr int rt_not_open_for_input = 104;
+inline constexpr int rt_not_open_for_output = 105;
+inline constexpr int rt_invalid_numeric = 106;
+inline constexpr int rt_write_protected = 150;
+
+// Exit code of a program ended by Ctrl-C (Ctrl-Break).
+inline constexpr int break_exit_code = 255;
+
+// What the failed call was doing; the same operating-system error can mean different things.
+enum class ioop { open_existing, create, read, write, close };
+
+// Maps an errno value of a failed call onto the run-time error number reported for it.
+int runerrorcode(int oserror, ioop op);
+
+// Where a run-time error happened, shown as "SSSS:OOOO": the segment names the file or stream,
+// the offset the operation.
+struct codelocation {
+    std::uint16_t segment;
+    std::uint16_t offset;
+};
+
+namespace at {
+inline constexpr std::uint16_t console_output = 0x0001;
+inline constexpr std::uint16_t console_input = 0x0002;
+inline constexpr std::uint16_t export_file = 0x0003;
+
+inline constexpr std::uint16_t create = 0x0010;
+inline constexpr std::uint16_t write = 0x0020;
+inline constexpr std::uint16_t read = 0x0030;
+inline constexpr std::uint16_t number = 0x0040;
+inline constexpr std::uint16_t close = 0x0050;
+}  // namespace at
+
+// Thrown by the console and the export file when an operation fails; the program's outer
+// frame turns it into the run-time error stop.
+struct runtimeerror {
+    int code;
+    codelocation where;
+};
+
+// Thrown when Ctrl-C was pressed; the outer frame ends the program with exit code 255.
+struct breakrequest {};
+
+// "Runtime error NNN at SSSS:OOOO." followed by CR LF.
+std::string runerrormessage(int code, codelocation where);
+
+}  // namespace vorn

@@ -1,0 +1,59 @@
+// The system's only string type: text of at most Capacity single-byte characters with an
+// explicit length, stored in place. Assignments and appends keep at most Capacity characters,
+// so a field declared for 36 characters can never hold a 37th.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace vorn {
+
+template <std::size_t Capacity>
+class shortstring {
+    static_assert(Capacity >= 1 && Capacity <= 255, "a short string holds 1 to 255 characters");
+
+public:
+    static constexpr std::size_t capacity = Capacity;
+
+    constexpr shortstring() = default;
+    constexpr shortstring(std::string_view text) { append(text); }  // NOLINT: implicit on purpose
+
+    constexpr shortstring& operator=(std::string_view text) {
+        clear();
+        append(text);
+        return *this;
+    }
+
+    constexpr std::size_t size() const { return length_; }
+    constexpr bool empty() const { return length_ == 0; }
+    constexpr std::string_view view() const { return {chars_.data(), length_}; }
+    constexpr operator std::string_view() const { return view(); }  // NOLINT
+    constexpr char operator[](std::size_t i) const { return chars_[i]; }
+
+    constexpr void clear() { length_ = 0; }
+
+    // Appends one character; does nothing once the string is full.
+    constexpr void push_back(char c) {
+        if (length_ < Capacity) chars_[length_++] = c;
+    }
+
+    // Appends as much of text as still fits.
+    constexpr void append(std::string_view text) {
+        for (char c : text) {
+            if (length_ == Capacity) break;
+            chars_[length_++] = c;
+        }
+    }
+
+    friend constexpr bool operator==(const shortstring& a, std::string_view b) { return a.view() == b; }
+
+private:
+    std::array<char, Capacity> chars_{};
+    std::uint8_t length_ = 0;
+};
+
+using string255 = shortstring<255>;
+
+}  // namespace vorn

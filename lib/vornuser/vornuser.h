@@ -1,0 +1,44 @@
+// The user file library: reads USER.BBS record by record. It never writes the file, never
+// prints and never stops the program; every failure is a false result.
+//
+// A scan calls openvornuser, readvornuser for 0, 1, 2, ... until it returns false, then
+// closevornuser. A readvornuser while the file is closed opens it, reads and closes it again.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "osfile.h"
+#include "unpack.h"
+#include "userbuf.h"
+#include "usertype.h"
+
+namespace vorn {
+
+inline constexpr std::string_view userfilename = "USER.BBS";
+
+// Start-up state: file closed, stride not yet determined. Runs once before a program's code.
+void vornuserstartup();
+
+// Opens USER.BBS for reading while the board may keep it open and go on writing it. The
+// first open of the run also fixes the stride from record 0, which needs its first 162
+// bytes; when they are not there the open fails. True when the file is now open.
+bool openvornuser();
+
+// Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
+// record taken as zeros. True when all those bytes were there and user now holds the record;
+// on false, user is unchanged.
+bool readvornuser(std::uint16_t n, usertype& user);
+
+// Closes the file if it is open. Always true.
+bool closevornuser();
+
+bool userfileopen();
+// The stride in blocks; 0 until the first successful open determines it.
+std::uint16_t userrecsize();
+
+// Where the user file is read from; the operating system's files unless a test or fuzzer
+// installs its own. Pass nullptr to return to the operating system's.
+void setuserfilesource(readfiles* files);
+
+}  // namespace vorn

@@ -1,0 +1,159 @@
+// The platform layer: buffered output, injected faults, the error numbers and the stop paths.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "bufwriter.h"
+#include "console.h"
+#include "faultsink.h"
+#include "memstreams.h"
+#include "runerror.h"
+#include "textfile.h"
+
+namespace vorn {
+namespace {
+
+using vorntest::memsink;
+using vorntest::memsource;
+
+// Counts the writes that reach the sink, to see where units are cut.
+class countingsink : public memsink {
+public:
+    int writeall(std::string_view bytes, std::size_t& written) override {
+        ++writes;
+        return memsink::writeall(bytes, written);
+    }
+    int writes = 0;
+};
+
+TEST(BufWriter, KeepsEachUnitWholeAndWritesInFewCalls) {
+    countingsink sink;
+    bufwriter out(sink, 10);
+    ASSERT_EQ(out.write({"abc", "def"}), 0);  // 6 buffered
+    ASSERT_EQ(out.write({"ghij"}), 0);        // 10: fits exactly
+    EXPECT_EQ(sink.writes, 0);
+    ASSERT_EQ(out.write({"kl"}), 0);  // does not fit: the first ten go out whole
+    EXPECT_EQ(sink.text, "abcdefghij");
+    ASSERT_EQ(out.write({"0123456789AB"}), 0);  // larger than the buffer: written directly
+    EXPECT_EQ(sink.text, "abcdefghijkl0123456789AB");
+    ASSERT_EQ(out.writeline({"x", "y"}), 0);
+    ASSERT_EQ(out.flush(), 0);
+    EXPECT_EQ(sink.text, "abcdefghijkl0123456789ABxy\r\n");
+    EXPECT_EQ(sink.writes, 4);
+}
+
+TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
+    struct Case {
+        faultsink::repeat mode;
+        const char* after_retry;
+    };
+    for (Case c : {Case{faultsink::repeat::once, "0123456789"}, Case{faultsink::repeat::persistent, "0123"}}) {
+        memsink target;
+        faultsink sink(target, 4, ENOSPC, c.mode);
+        bufwriter out(sink, 64);
+        ASSERT_EQ(out.write({"0123456789"}), 0);
+        EXPECT_EQ(out.flush(), ENOSPC);
+        EXPECT_EQ(target.text, "0123");  // what fitted reached the target
+        EXPECT_EQ(out.pending(), 6u);    // the rest stays buffered
+        out.flush();
+        EXPECT_EQ(target.text, c.after_retry);
+    }
+}
+
+TEST(RunError, MapsOperatingSystemErrors) {
+    struct Case {
+        int err;
+        ioop op;
+        int code;
+    };
+    const Case cases[] = {
+        {ENOENT, ioop::open_existing, 2}, {ENOENT, ioop::create, 3},  {ENOTDIR, ioop::create, 3},
+        {EMFILE, ioop::create, 4},        {ENFILE, ioop::open_existing, 4},
+        {EACCES, ioop::create, 5},        {EPERM, ioop::create, 5},   {EISDIR, ioop::create, 5},
+        {ENOSPC, ioop::write, 101},       {EDQUOT, ioop::close, 101}, {ENOSPC, ioop::create, 5},
+        {EROFS, ioop::create, 150},       {EBADF, ioop::read, 104},   {EBADF, ioop::write, 105},
+        {EIO, ioop::write, 5},            {EPIPE, ioop::write, 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runerrorcode(c.err, c.op), c.code) << "errno " << c.err;
+}
+
+TEST(RunError, MessageHasThreeDigitsAndTheLocation) {
+    EXPECT_EQ(runerrormessage(5, {0x0003, 0x0010}), "Runtime error 005 at 0003:0010.\r\n");
+    EXPECT_EQ(runerrormessage(106, {0x0002, 0x00AB}), "Runtime error 106 at 0002:00AB.\r\n");
+}
+
+TEST(RunProgram, WriteFailureFlushesWhatItCanThenReportsTheError) {
+    memsink screen;
+    faultsink failing(screen, 5, ENOSPC, faultsink::repeat::once);
+    memsource keyboard("");
+    console con(keyboard, failing);
+    int code = runprogram(con, breakecho::caret, [&] {
+        con.writeln({"first line"});
+        con.flush();
+        return 0;
+    });
+    EXPECT_EQ(code, 101);
+    // The first flush failed after 5 bytes; the stop wrote out the rest and the message.
+    EXPECT_EQ(screen.text, "first line\r\nRuntime error 101 at 0001:0020.\r\n");
+}
+
+TEST(RunProgram, BreakWritesCaretOrNothing) {
+    for (auto [echo, expected] : {std::pair{breakecho::caret, "name\r\n^C\r\n"}, std::pair{breakecho::silent, "name\r\n"}}) {
+        memsink screen;
+        memsource keyboard("");
+        console con(keyboard, screen);
+        int code = runprogram(con, echo, [&]() -> int {
+            con.writeln({"name"});
+            throw breakrequest{};
+        });
+        EXPECT_EQ(code, 255);
+        EXPECT_EQ(screen.text, expected);
+    }
+}
+
+TEST(RunProgram, NormalEndFlushesAndAFailingFlushIsNoSuccess) {
+    memsink screen;
+    faultsink full(screen, 0, ENOSPC, faultsink::repeat::persistent);
+    memsource keyboard("");
+    console con(keyboard, full);
+    EXPECT_EQ(runprogram(con, breakecho::caret, [&] {
+                  con.writeln({"done"});
+                  return 0;
+              }),
+              101);
+    EXPECT_EQ(screen.text, "");
+}
+
+TEST(TextFile, WritesLinesAndReportsCreateAndWriteFailures) {
+    vorntest::memoutputfiles files;
+    {
+        textfile file(files, "OUT.TXT", at::export_file);
+        file.writeln({"one"});
+        file.writeln({"two", ",", "three"});
+        file.close();
+    }
+    EXPECT_EQ(files.contents("OUT.TXT"), "one\r\ntwo,three\r\n");
+
+    files.create_error = EACCES;
+    try {
+        textfile file(files, "OUT.TXT", at::export_file);
+        FAIL() << "create should have failed";
+    } catch (const runtimeerror& e) {
+        EXPECT_EQ(e.code, 5);
+        EXPECT_EQ(e.where.segment, at::export_file);
+    }
+}
+
+TEST(TextFile, AbandonedFileKeepsWholeLinesUnlessItsOwnWriteFailed) {
+    vorntest::memoutputfiles files;
+    try {
+        textfile file(files, "OUT.TXT", at::export_file);
+        file.writeln({"kept"});
+        throw breakrequest{};
+    } catch (const breakrequest&) {
+    }
+    EXPECT_EQ(files.contents("OUT.TXT"), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace vorn

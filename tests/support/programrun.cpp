@@ -1,0 +1,232 @@
+#include "programrun.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vorntest {
+
+namespace fs = std::filesystem;
+
+tempdir::tempdir() {
+    std::string pattern = (fs::temp_directory_path() / "vorntest-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+tempdir::~tempdir() {
+    std::error_code ec;
+    // A test may have taken permissions away; give them back so the directory can go.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::directory_iterator(path_, ec)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+}
+
+void tempdir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + name);
+}
+
+std::optional<std::string> tempdir::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> commandline(const std::string& program) {
+    std::vector<std::string> args;
+    if (const char* wrapper = std::getenv("VORN_TEST_WRAPPER"); wrapper && *wrapper) {
+        std::istringstream words(wrapper);
+        for (std::string word; words >> word;) args.push_back(word);
+    }
+    args.push_back(program);
+    return args;
+}
+
+namespace {
+
+[[noreturn]] void execprogram(const std::string& program) {
+    std::vector<std::string> args = commandline(program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+int memfile(const std::string& bytes) {
+    int fd = ::memfd_create("vorntest", 0);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    if (!bytes.empty() && ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("memfd write failed");
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string readall(int fd) {
+    std::string text;
+    ::lseek(fd, 0, SEEK_SET);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void setstatus(runresult& result, int status) {
+    if (WIFEXITED(status)) result.exitcode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+// Waits for pid; kills it when the time runs out.
+void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    for (;;) {
+        int r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.timedout = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    setstatus(result, status);
+}
+
+}  // namespace
+
+runresult runprogram(const std::string& program, const tempdir& dir, const runoptions& options) {
+    int in = memfile(options.input);
+    int out = memfile("");
+    int pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        if (options.close_input) ::close(0); else ::dup2(in, 0);
+        if (options.close_output) {
+            ::close(1);
+        } else if (!options.output_to.empty()) {
+            int target = ::open(options.output_to.c_str(), O_WRONLY);
+            if (target < 0) ::_exit(126);
+            ::dup2(target, 1);
+            ::close(target);
+        } else {
+            ::dup2(out, 1);
+        }
+        ::close(in);
+        ::close(out);
+        execprogram(program);
+    }
+    runresult result;
+    awaitexit(pid, options.timeout, result);
+    result.out = readall(out);
+    ::close(in);
+    ::close(out);
+    return result;
+}
+
+liveprogram::liveprogram(const std::string& program, const std::string& dir) {
+    int inpipe[2], outpipe[2];
+    if (::pipe2(inpipe, O_CLOEXEC) != 0 || ::pipe2(outpipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        ::dup2(inpipe[0], 0);
+        ::dup2(outpipe[1], 1);
+        execprogram(program);
+    }
+    ::close(inpipe[0]);
+    ::close(outpipe[1]);
+    in_ = inpipe[1];
+    out_fd_ = outpipe[0];
+}
+
+liveprogram::~liveprogram() {
+    if (in_ >= 0) ::close(in_);
+    if (out_fd_ >= 0) ::close(out_fd_);
+    if (pid_ > 0) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+}
+
+void liveprogram::send(const std::string& bytes) {
+    if (::write(in_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write to the program");
+}
+
+void liveprogram::closeinput() {
+    ::close(in_);
+    in_ = -1;
+}
+
+void liveprogram::readavailable(int wait_ms) {
+    pollfd p{out_fd_, POLLIN, 0};
+    if (::poll(&p, 1, wait_ms) <= 0) return;
+    char buffer[65536];
+    ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
+    if (n > 0) out_.append(buffer, static_cast<std::size_t>(n));
+}
+
+bool liveprogram::waitfor(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (out_.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        readavailable(10);
+    }
+    return true;
+}
+
+void liveprogram::signal(int sig) { ::kill(pid_, sig); }
+
+runresult liveprogram::finish(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    runresult result;
+    int status = 0;
+    for (;;) {
+        readavailable(1);
+        int r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            result.timedout = true;
+            break;
+        }
+    }
+    pid_ = -1;
+    // Whatever is still in the pipe.
+    for (;;) {
+        char buffer[65536];
+        ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out_.append(buffer, static_cast<std::size_t>(n));
+    }
+    setstatus(result, status);
+    result.out = out_;
+    return result;
+}
+
+}  // namespace vorntest

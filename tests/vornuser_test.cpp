@@ -1,0 +1,212 @@
+// The user file reader on real files: strides, short and missing files, the open and closed
+// states, and the old 180-byte records read to their last user.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "memstreams.h"
+#include "programrun.h"
+#include "userbuild.h"
+#include "vornuser.h"
+
+namespace vorn {
+namespace {
+
+using vornbuild::storeduser;
+
+storeduser named(const std::string& name, std::uint8_t struct_len = 12) {
+    storeduser u;
+    u.name = name;
+    u.struct_len = struct_len;
+    u.filler = 0xA5;  // reserved bytes and what follows each NUL hold noise
+    return u;
+}
+
+class UserFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+        vornuserstartup();
+    }
+    void TearDown() override {
+        closevornuser();
+        std::filesystem::current_path(previous_);
+    }
+    void writefile(const std::string& bytes) { dir_.write("USER.BBS", bytes); }
+    void writeusers(const std::vector<storeduser>& users, unsigned stride) {
+        writefile(vornbuild::buildfile(users, stride));
+    }
+    // Names of all users a scan reads.
+    std::vector<std::string> scan() {
+        std::vector<std::string> names;
+        if (!openvornuser()) return names;
+        usertype user;
+        for (std::uint16_t n = 0; readvornuser(n, user); ++n) names.emplace_back(user.name.view());
+        closevornuser();
+        return names;
+    }
+
+    vorntest::tempdir dir_;
+    std::filesystem::path previous_;
+};
+
+TEST_F(UserFile, StrideComesFromRecordZeroOnly) {
+    struct Case {
+        std::uint8_t struct_len0;
+        unsigned stride;
+    };
+    for (Case c : {Case{12, 12}, Case{20, 20}, Case{13, 13}, Case{255, 255}}) {
+        vornuserstartup();
+        // Record 1 claims another length; only record 0 counts.
+        writeusers({named("ZERO", c.struct_len0), named("ONE", 9), named("TWO", 40)}, c.stride);
+        EXPECT_EQ(scan(), (std::vector<std::string>{"ZERO", "ONE", "TWO"})) << int(c.struct_len0);
+        EXPECT_EQ(userrecsize(), c.stride);
+        usertype user;
+        ASSERT_TRUE(readvornuser(1, user));
+        EXPECT_EQ(user.struct_len, 9);
+    }
+}
+
+TEST_F(UserFile, ShortStridesReadEveryUserWithZerosPastTheirRecord) {
+    for (unsigned stride : {9u, 10u, 11u}) {
+        vornuserstartup();
+        std::vector<storeduser> users = {named("FIRST", stride == 9 ? 0 : stride), named("SECOND"), named("LAST")};
+        for (auto& u : users) {
+            u.credit = 7;          // byte 176: inside a 180-byte record
+            u.xp_priv = 4;         // byte 180: past a 180-byte record
+            u.files = "AREA";      // byte 224: past every short record
+            u.xkeys = 0xFFFFFFFF;  // byte 196
+        }
+        writeusers(users, stride);
+        EXPECT_EQ(scan(), (std::vector<std::string>{"FIRST", "SECOND", "LAST"})) << stride;
+
+        usertype last;
+        ASSERT_TRUE(readvornuser(2, last));
+        EXPECT_EQ(last.name, "LAST");
+        EXPECT_EQ(last.credit, 7);
+        EXPECT_EQ(last.files, "");  // never taken from a neighbouring record
+        if (stride == 9) {
+            EXPECT_EQ(last.xp_priv, 0);
+            EXPECT_EQ(last.keys, std::string(32, ' '));
+        }
+    }
+}
+
+TEST_F(UserFile, MissingShortAndPartialFiles) {
+    usertype user;
+    user.name = "UNTOUCHED";
+
+    // No file.
+    EXPECT_FALSE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+    EXPECT_FALSE(userfileopen());
+    EXPECT_EQ(user.name, "UNTOUCHED");
+
+    // 100 bytes: too short to tell the stride.
+    writefile(std::string(100, 'x'));
+    EXPECT_FALSE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+    EXPECT_EQ(userrecsize(), 0);
+
+    // 162 bytes with stride 12: open succeeds, but no record is complete.
+    std::string head = vornbuild::buildfile({named("HEAD")}, 12).substr(0, 162);
+    writefile(head);
+    EXPECT_TRUE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+    EXPECT_TRUE(userfileopen());  // a failed read leaves the scan's file open
+    closevornuser();
+    EXPECT_EQ(user.name, "UNTOUCHED");
+
+    // Two whole records and a partial third: the scan stops before it.
+    std::string file = vornbuild::buildfile({named("A"), named("B"), named("C")}, 12);
+    writefile(file.substr(0, 240 * 2 + 239));
+    EXPECT_EQ(scan(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(readvornuser(2, user));
+}
+
+TEST_F(UserFile, OneRecordFile) {
+    writeusers({named("ONLY")}, 12);
+    EXPECT_EQ(scan(), std::vector<std::string>{"ONLY"});
+    usertype user;
+    EXPECT_TRUE(readvornuser(0, user));
+    EXPECT_FALSE(readvornuser(1, user));
+    EXPECT_FALSE(readvornuser(65535, user));
+}
+
+TEST_F(UserFile, SingleReadOpensAndClosesScanKeepsOpen) {
+    writeusers({named("A"), named("B")}, 12);
+    usertype user;
+    EXPECT_TRUE(readvornuser(1, user));
+    EXPECT_FALSE(userfileopen());
+    EXPECT_FALSE(readvornuser(5, user));
+    EXPECT_FALSE(userfileopen());
+
+    EXPECT_TRUE(openvornuser());
+    EXPECT_TRUE(readvornuser(0, user));
+    EXPECT_FALSE(readvornuser(2, user));
+    EXPECT_TRUE(userfileopen());
+    EXPECT_TRUE(closevornuser());
+    EXPECT_FALSE(userfileopen());
+    EXPECT_TRUE(closevornuser());  // a second close does nothing
+}
+
+TEST_F(UserFile, StrideStaysFixedForTheRun) {
+    writeusers({named("A", 12), named("B", 12)}, 12);
+    ASSERT_TRUE(openvornuser());
+    closevornuser();
+    // The board rewrites the file with another stride; this run keeps reading at 240 bytes.
+    writeusers({named("A", 20), named("B", 20)}, 20);
+    ASSERT_TRUE(openvornuser());
+    EXPECT_EQ(userrecsize(), 12);
+    usertype user;
+    ASSERT_TRUE(readvornuser(0, user));
+    EXPECT_EQ(user.struct_len, 20);
+}
+
+TEST_F(UserFile, UnreadableUserFiles) {
+    usertype user;
+    // A directory of that name.
+    std::filesystem::create_directory("USER.BBS");
+    EXPECT_FALSE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+    std::filesystem::remove("USER.BBS");
+
+    // A FIFO of that name must not block the open.
+    ASSERT_EQ(::mkfifo("USER.BBS", 0600), 0);
+    EXPECT_FALSE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+    std::filesystem::remove("USER.BBS");
+
+    // No read permission (root reads anyway).
+    writeusers({named("A")}, 12);
+    ::chmod("USER.BBS", 0);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(openvornuser());
+        EXPECT_FALSE(readvornuser(0, user));
+    }
+}
+
+TEST(UserFileSource, ScanUsesOneOpenAndSingleReadsOpenEachTime) {
+    vorntest::memreadfiles files;
+    files.put("USER.BBS", vornbuild::buildfile({named("A"), named("B"), named("C")}, 12));
+    setuserfilesource(&files);
+    vornuserstartup();
+    usertype user;
+    ASSERT_TRUE(openvornuser());
+    for (std::uint16_t n = 0; n < 3; ++n) EXPECT_TRUE(readvornuser(n, user));
+    EXPECT_FALSE(readvornuser(3, user));
+    closevornuser();
+    EXPECT_EQ(files.opens, 1);
+    EXPECT_TRUE(readvornuser(2, user));
+    EXPECT_FALSE(readvornuser(3, user));
+    EXPECT_EQ(files.opens, 3);
+    EXPECT_EQ(files.closes, 3);
+    setuserfilesource(nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
