@@ -56,6 +56,8 @@ void stopforerror(console& con, const runtimeerror& error) noexcept {
 }
 
 void stopforbreak(console& con, breakecho echo) noexcept {
+    // From here on a wait to write is no longer cut short, unless Ctrl-C is pressed again.
+    clearbreak();
     con.tryflush();
     if (echo == breakecho::caret) con.trywrite("^C\r\n");
 }

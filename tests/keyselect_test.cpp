@@ -1,0 +1,77 @@
+// Key selection: the dialogue for every kind of answer, and the key test.
+#include <gtest/gtest.h>
+
+#include "console.h"
+#include "keyselect.h"
+#include "memstreams.h"
+
+namespace vorn {
+namespace {
+
+struct Answer {
+    std::string typed;
+    char key;
+    const char* announcement;
+};
+
+TEST(SelectKey, AnswersAndAnnouncements) {
+    const std::string all = "Reporting All Users";
+    const Answer answers[] = {
+        {"\n", '\0', "Reporting All Users"},
+        {"a\n", '\0', "Reporting All Users"},  // lower case is not a key
+        {"x\n", '\0', "Reporting All Users"},
+        {" A\n", '\0', "Reporting All Users"},  // a leading blank selects all
+        {"ABC\n", 'A', "Reporting Users with Key A"},  // only the first character counts
+        {"0\n", '0', "Reporting Users with Key 0"},
+        {"1\n", '1', "Reporting Users with Key 1"},
+        {"8\r\n", '8', "Reporting Users with Key 8"},
+        {"X\n", 'X', "Reporting Users with Key X"},
+        {"9\n", '\0', "Reporting All Users"},
+        {"Y\n", '\0', "Reporting All Users"},
+        {"Z\n", '\0', "Reporting All Users"},
+        {"@\n", '\0', "Reporting All Users"},  // the character before A
+        {"[\n", '\0', "Reporting All Users"},
+        {"/\n", '\0', "Reporting All Users"},  // the character before 0
+        {"\x8E\n", '\0', "Reporting All Users"},
+        {"Q" + std::string(400, 'q') + "\n", 'Q', "Reporting Users with Key Q"},
+        {"", '\0', "Reporting All Users"},  // end of input
+        {"\x1A", '\0', "Reporting All Users"},  // Ctrl-Z
+    };
+    for (const Answer& a : answers) {
+        vorntest::memsource keyboard(a.typed);
+        vorntest::memsink screen;
+        console con(keyboard, screen);
+        EXPECT_EQ(selectkey(con), a.key) << a.typed;
+        con.flush();
+        EXPECT_EQ(screen.text, "List what key? \r\n" + std::string(a.announcement) + "\r\n") << a.typed;
+    }
+}
+
+TEST(SelectKey, ConsoleFailuresStopTheDialogue) {
+    vorntest::failingsource broken(EIO);
+    vorntest::memsink screen;
+    console con(broken, screen);
+    EXPECT_EQ(runprogram(con, breakecho::caret, [&] { return selectkey(con) == '\0' ? 0 : 1; }), 5);
+    EXPECT_EQ(screen.text, "List what key? Runtime error 005 at 0002:0030.\r\n");
+}
+
+TEST(KeyMatch, KeyStringDecides) {
+    usertype holder;
+    holder.keys = std::string("12      A") + std::string(22, ' ') + "X";  // keys 1, 2, A and X
+    usertype none;
+    none.keys = std::string(32, ' ');
+    struct Case {
+        char key;
+        const usertype& user;
+        bool reported;
+    };
+    const Case cases[] = {
+        {'\0', holder, true}, {'\0', none, true},  {'1', holder, true},  {'2', holder, true},
+        {'3', holder, false}, {'A', holder, true}, {'B', holder, false}, {'X', holder, true},
+        {'0', holder, false}, {'A', none, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keymatch(c.key, c.user), c.reported) << c.key;
+}
+
+}  // namespace
+}  // namespace vorn

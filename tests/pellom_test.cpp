@@ -1,0 +1,155 @@
+// pellom end to end: transcripts compared byte for byte, the 16-bit user number limit, and
+// files that cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programrun.h"
+#include "userbuild.h"
+
+namespace {
+
+using vornbuild::storeduser;
+using vorntest::runresult;
+using vorntest::tempdir;
+
+storeduser holder(const std::string& name, const std::string& keys) {
+    storeduser u;
+    u.name = name;
+    u.xkeys = vornbuild::keyset(keys);
+    return u;
+}
+
+runresult pellom(const tempdir& dir, const std::string& answer) {
+    vorntest::runoptions options;
+    options.input = answer;
+    return vorntest::runprogram(PELLOM_PATH, dir, options);
+}
+
+std::string transcript(const std::string& announcement, const std::vector<std::string>& names,
+                       unsigned scanned) {
+    std::string text = "List what key? \r\n" + announcement + "\r\n\r\n";
+    for (const auto& name : names) text += "          Name: " + name + "\r\n";
+    text += "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(names.size()) +
+            " users reported, \r\n";
+    return text;
+}
+
+class Pellom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("USER.BBS", vornbuild::buildfile({holder("ANNA ROOK", "1A"), holder("", "AB"),
+                                                    holder("BRAM FELL", "B"), holder("CORA VANE", "AX"),
+                                                    holder("DIRK HOLM", "")},
+                                                   12));
+    }
+    tempdir dir;
+};
+
+TEST_F(Pellom, ListsAllUsersOrThoseHoldingTheKey) {
+    struct Case {
+        std::string answer;
+        std::string announcement;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"\n", "Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE", "DIRK HOLM"}},
+        {"A\n", "Reporting Users with Key A", {"ANNA ROOK", "", "CORA VANE"}},
+        {"X\r\n", "Reporting Users with Key X", {"CORA VANE"}},
+        {"Q\n", "Reporting Users with Key Q", {}},  // nobody holds it
+        {"0\n", "Reporting Users with Key 0", {}},  // nobody can hold it
+        {"b\n", "Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE", "DIRK HOLM"}},
+    };
+    for (const Case& c : cases) {
+        runresult r = pellom(dir, c.answer);
+        EXPECT_EQ(r.exitcode, 0) << c.answer;
+        EXPECT_EQ(r.out, transcript(c.announcement, c.names, 5)) << c.answer;
+    }
+}
+
+TEST_F(Pellom, ScanEndsAtTheFirstIncompleteRecord) {
+    std::string whole = *dir.read("USER.BBS");
+    dir.write("USER.BBS", whole.substr(0, 4 * 240 + 100));
+    EXPECT_EQ(pellom(dir, "\n").out,
+              transcript("Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE"}, 4));
+}
+
+TEST(PellomFiles, UnreadableUserFileGivesZeroCounts) {
+    const std::string zero = transcript("Reporting All Users", {}, 0);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"missing", "missing"}, {"empty", ""}, {"100 bytes", std::string(100, 'Z')}, {"directory", "dir"},
+    };
+    for (const Case& c : cases) {
+        tempdir dir;
+        if (c.bytes == "dir") {
+            std::filesystem::create_directory(dir.file("USER.BBS"));
+        } else if (c.bytes != "missing") {
+            dir.write("USER.BBS", c.bytes);
+        }
+        runresult r = pellom(dir, "\n");
+        EXPECT_EQ(r.exitcode, 0) << c.what;
+        EXPECT_EQ(r.out, zero) << c.what;
+    }
+}
+
+TEST(PellomFiles, RandomBytesNeverCrashOrHang) {
+    std::uint32_t state = 777;
+    for (int trial = 0; trial < 20; ++trial) {
+        std::string bytes(static_cast<std::size_t>(trial * 1013 % 9000), '\0');
+        for (char& b : bytes) {
+            state = state * 1664525u + 1013904223u;
+            b = static_cast<char>(state >> 24);
+        }
+        tempdir dir;
+        dir.write("USER.BBS", bytes);
+        runresult r = pellom(dir, trial % 2 ? "\n" : "C\n");
+        EXPECT_EQ(r.exitcode, 0) << trial;
+        EXPECT_FALSE(r.timedout);
+        EXPECT_NE(r.out.find(" users reported, \r\n"), std::string::npos);
+    }
+}
+
+TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {
+    // 65,537 records: user numbers reach only 65535, so the last record is not read, and the
+    // scan never wraps around to user 0.
+    std::vector<storeduser> users(65537);
+    users[0].name = "FIRST";
+    users[65535].name = "LAST NUMBERED";
+    users[65535].xkeys = vornbuild::keyset("W");
+    users[65536].name = "BEYOND";
+    users[65536].xkeys = vornbuild::keyset("W");
+    tempdir dir;
+    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+
+    runresult r = pellom(dir, "W\n");
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out, transcript("Reporting Users with Key W", {"LAST NUMBERED"}, 65536));
+
+    r = pellom(dir, "\n");
+    EXPECT_EQ(r.exitcode, 0);
+    const std::string tail = "\r\n65536 users scanned, \r\n65536 users reported, \r\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+    EXPECT_EQ(r.out.find("BEYOND"), std::string::npos);
+}
+
+TEST(PellomFiles, BrokenStandardStreams) {
+    tempdir dir;
+    dir.write("USER.BBS", vornbuild::buildfile({holder("ANNA ROOK", "A")}, 12));
+    vorntest::runoptions full;
+    full.input = "\n";
+    full.output_to = "/dev/full";
+    EXPECT_EQ(vorntest::runprogram(PELLOM_PATH, dir, full).exitcode, 101);
+
+    vorntest::runoptions noinput;
+    noinput.close_input = true;
+    runresult r = vorntest::runprogram(PELLOM_PATH, dir, noinput);
+    EXPECT_EQ(r.exitcode, 104);
+    EXPECT_EQ(r.out, "List what key? Runtime error 104 at 0002:0030.\r\n");
+}
+
+}  // namespace

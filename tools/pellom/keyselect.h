@@ -1,0 +1,21 @@
+// Key selection, shared by pellom and dravik: the opening dialogue that asks for one key, and
+// the test that decides for each user read whether it is reported.
+#pragma once
+
+#include "console.h"
+#include "usertype.h"
+
+namespace vorn {
+
+// The keys the dialogue accepts: "0" to "8" and "A" to "X", upper case only. No user can hold
+// key 0, so it selects nobody.
+bool acceptedkey(char c);
+
+// Asks "List what key? ", reads one line and announces the choice. Returns the key, or NUL when
+// the line does not begin with an accepted key and all users are to be reported.
+char selectkey(console& con);
+
+// True when key is NUL or the user's key string holds key.
+bool keymatch(char key, const usertype& user);
+
+}  // namespace vorn

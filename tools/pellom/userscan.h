@@ -1,0 +1,51 @@
+// The scan shared by pellom and dravik: every user of USER.BBS from number 0 up to the first
+// record that cannot be read whole, with the file held open, and the two count lines.
+#pragma once
+
+#include <cstdint>
+
+#include "console.h"
+#include "keyselect.h"
+#include "vornuser.h"
+
+namespace vorn {
+
+// User numbers are 16-bit: the scan ends after user 65535 and never wraps to user 0, so a
+// file of more records reports 65536 users scanned.
+inline constexpr std::uint32_t userlimit = 65536;
+
+struct scancounts {
+    std::uint32_t scanned = 0;   // records read
+    std::uint32_t reported = 0;  // records the key selected
+};
+
+// Calls report(user) for every user that keymatch selects. Ctrl-C ends the scan with
+// breakrequest; the user file is closed on every way out.
+template <typename Report>
+scancounts scanusers(char key, Report&& report) {
+    scancounts counts;
+    usertype user;
+    bool flag = openvornuser();
+    try {
+        while (flag && counts.scanned < userlimit) {
+            console::checkbreak();
+            flag = readvornuser(static_cast<std::uint16_t>(counts.scanned), user);
+            if (!flag) break;
+            if (keymatch(key, user)) {
+                report(user);
+                ++counts.reported;
+            }
+            ++counts.scanned;
+        }
+    } catch (...) {
+        closevornuser();
+        throw;
+    }
+    closevornuser();
+    return counts;
+}
+
+// An empty line, then "<n> users scanned, " and "<n> users reported, ".
+void writecounts(console& con, const scancounts& counts);
+
+}  // namespace vorn
