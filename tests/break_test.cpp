@@ -5,6 +5,7 @@
 #include <csignal>
 #include <thread>
 
+#include "csvread.h"
 #include "programrun.h"
 #include "userbuild.h"
 
@@ -31,6 +32,7 @@ TEST(Break, AtThePrompt) {
     const PromptCase cases[] = {
         {SARNET_PATH, "\r\nEnter User Number to Read? ", ""},
         {PELLOM_PATH, "List what key? ", "^C\r\n"},
+        {DRAVIK_PATH, "List what key? ", "^C\r\n"},
     };
     for (const PromptCase& c : cases) {
         tempdir dir;
@@ -42,19 +44,31 @@ TEST(Break, AtThePrompt) {
         runresult r = program.finish(10s);
         EXPECT_EQ(r.exitcode, 255) << c.program;
         EXPECT_EQ(r.out, std::string(c.prompt) + c.after) << c.program;
+        EXPECT_FALSE(dir.read("USER.CSV")) << c.program;
     }
+}
+
+// Interrupts a scan of 65,536 users and returns the console output.
+runresult interruptscan(const char* program_path, const tempdir& dir) {
+    liveprogram program(program_path, dir.path());
+    program.send("\n");
+    EXPECT_TRUE(program.waitfor("Reporting All Users\r\n", 10s));
+    // Nobody reads the listing now, so the program soon waits to write it.
+    std::this_thread::sleep_for(200ms);
+    program.signal(SIGINT);
+    return program.finish(20s);
+}
+
+std::size_t countnames(const std::string& out) {
+    std::size_t names = 0;
+    for (std::size_t at = out.find("Name: "); at != std::string::npos; at = out.find("Name: ", at + 1)) ++names;
+    return names;
 }
 
 TEST(Break, InTheMiddleOfAScan) {
     tempdir dir;
     dir.write("USER.BBS", bigfile());
-    liveprogram program(PELLOM_PATH, dir.path());
-    program.send("\n");
-    ASSERT_TRUE(program.waitfor("Reporting All Users\r\n", 10s));
-    // Nobody reads the listing now, so the program soon waits to write it.
-    std::this_thread::sleep_for(200ms);
-    program.signal(SIGINT);
-    runresult r = program.finish(20s);
+    runresult r = interruptscan(PELLOM_PATH, dir);
     EXPECT_EQ(r.exitcode, 255);
     ASSERT_GE(r.out.size(), 4u);
     EXPECT_EQ(r.out.substr(r.out.size() - 4), "^C\r\n");
@@ -62,6 +76,25 @@ TEST(Break, InTheMiddleOfAScan) {
     // Every line before the caret is whole.
     const std::string body = r.out.substr(0, r.out.size() - 4);
     EXPECT_EQ(body.substr(body.size() - 2), "\r\n");
+    EXPECT_GT(countnames(r.out), 0u);
+    EXPECT_LT(countnames(r.out), 65536u);
+}
+
+TEST(Break, ExportKeepsWholeLinesOfTheUsersNamed) {
+    tempdir dir;
+    dir.write("USER.BBS", bigfile());
+    runresult r = interruptscan(DRAVIK_PATH, dir);
+    EXPECT_EQ(r.exitcode, 255);
+    ASSERT_GE(r.out.size(), 4u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 4), "^C\r\n");
+
+    auto records = vorntest::readcsv(*dir.read("USER.CSV"));
+    ASSERT_TRUE(records) << "USER.CSV holds a broken line";
+    ASSERT_GE(records->size(), 1u);
+    for (const auto& record : *records) EXPECT_EQ(record.size(), 38u);
+    // Every user named on the console has its line, and no other user has one.
+    EXPECT_EQ(records->size() - 1, countnames(r.out));
+    EXPECT_LT(records->size() - 1, 65536u);
 }
 
 }  // namespace

@@ -143,6 +143,26 @@ runresult runprogram(const std::string& program, const tempdir& dir, const runop
     return result;
 }
 
+runresult runcommand(const std::vector<std::string>& args) {
+    int out = memfile("");
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    runresult result;
+    awaitexit(pid, std::chrono::seconds(60), result);
+    result.out = readall(out);
+    ::close(out);
+    return result;
+}
+
 liveprogram::liveprogram(const std::string& program, const std::string& dir) {
     int inpipe[2], outpipe[2];
     if (::pipe2(inpipe, O_CLOEXEC) != 0 || ::pipe2(outpipe, O_CLOEXEC) != 0)

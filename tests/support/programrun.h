@@ -43,6 +43,9 @@ struct runoptions {
     std::chrono::milliseconds timeout{20000};
 };
 
+// Runs a command found on PATH, with no shell, and collects its standard output.
+runresult runcommand(const std::vector<std::string>& args);
+
 // Runs program in dir and waits for it.
 runresult runprogram(const std::string& program, const tempdir& dir, const runoptions& options = {});
 

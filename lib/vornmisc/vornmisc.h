@@ -1,0 +1,47 @@
+// Field text conversions for the export: flags, help levels, video modes and packed dates
+// turned into the words and digits written to USER.CSV. Pure functions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "shortstring.h"
+
+namespace vorn {
+
+// Help level names; help() maps the codes 2, 4, 6 and 32 to rows 0 to 3.
+inline constexpr std::array<std::string_view, 4> helpref = {"EXPERT", "REGULAR", "NOVICE", "HOTFLASH"};
+// Video mode names; the row is the video code.
+inline constexpr std::array<std::string_view, 3> videoref = {"TTY", "ANSI", "AVATAR"};
+
+// A DOS packed date-time taken apart. No field is checked against the calendar or clock.
+struct DateTime {
+    std::uint16_t Year;
+    std::uint16_t Month;
+    std::uint16_t Day;
+    std::uint16_t Hour;
+    std::uint16_t Min;
+    std::uint16_t Sec;
+};
+
+// "Y" for any nonzero flag byte, "N" for zero.
+std::string_view yesno(std::uint8_t flag);
+
+// The help level's name, or the empty text for a code other than 2, 4, 6 and 32.
+std::string_view help(std::uint16_t level);
+
+// The video mode's name, or the empty text for a code other than 0, 1 and 2.
+std::string_view video(std::uint16_t mode);
+
+// Splits a packed date-time (date word high, time word low): year 1980-2107, month, day,
+// hour, minute, and seconds doubled back from their stored halves.
+void UnpackTime(std::int32_t packed, DateTime& datetime);
+
+// value in decimal, with leading zeros up to width; a longer number is returned whole.
+string255 zeroesw(std::uint16_t value, std::uint8_t width);
+
+// The date half of a packed date-time as exactly eight digits, YYYYMMDD.
+shortstring<8> date(std::int32_t packed);
+
+}  // namespace vorn

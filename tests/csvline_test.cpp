@@ -1,0 +1,144 @@
+// Export lines: the worked example, quoting, lines longer than 255 characters, the header.
+#include <gtest/gtest.h>
+
+#include "csvline.h"
+#include "unpack.h"
+#include "userbuild.h"
+
+namespace vorn {
+namespace {
+
+// The made-up user whose export line is known character for character.
+vornbuild::storeduser sampleuser() {
+    vornbuild::storeduser u;
+    u.name = "SAMPLE USER";
+    u.city = "RIVER CITY, ST";
+    u.alias = "SAMPLER";
+    u.phone = "555-0100";
+    u.pwd = "NEVERSHOWN";
+    u.times = 42;
+    u.help = 4;                   // REGULAR
+    u.video = 1;                  // ANSI
+    u.bits = 0x01 | 0x04;         // hotkeys, fsr
+    u.bits2 = 0x02 | 0x10 | 0x40 | 0x80;  // ibmchars, more, configured, cls
+    u.priv = 2;                   // NORMAL
+    u.xp_priv = 2;
+    u.width = 80;
+    u.len = 24;
+    u.xp_date = vornbuild::dosdate(1996, 12, 31);
+    u.xp_time = vornbuild::dostime(13, 45, 0);
+    u.ludate = vornbuild::dosdate(1995, 6, 12);
+    u.xkeys = vornbuild::keyset("12A");
+    u.up = 1024;
+    u.down = 20480;
+    u.msg = "1";
+    u.files = "1";
+    return u;
+}
+
+usertype unpacked(const vornbuild::storeduser& stored) {
+    userbuftype buffer;
+    buffer.bytes = vornbuild::packstored(stored);
+    usertype user;
+    unpackuser(buffer, user);
+    return user;
+}
+
+std::string line(const vornbuild::storeduser& stored) {
+    std::string text;
+    buildcsvline(unpacked(stored), text);
+    return text;
+}
+
+// Splits a line by commas outside quotes and checks the quoting is balanced.
+std::size_t columns(const std::string& text) {
+    std::size_t count = 1;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++count;
+    }
+    EXPECT_FALSE(quoted) << text;
+    return count;
+}
+
+TEST(CsvLine, WorkedExample) {
+    const std::string expected =
+        "\"SAMPLE USER\",\"RIVER CITY, ST\",\"SAMPLER\",\"555-0100\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,"
+        "NORMAL,0,80,24,0,0,NORMAL,19961231,0,0,19950612,\"12      A                       \",0,0,1024,20480,"
+        "\"1\",\"1\",0";
+    EXPECT_EQ(expected.size(), 200u);
+    EXPECT_EQ(line(sampleuser()), expected);
+}
+
+TEST(CsvLine, EveryColumnFromItsField) {
+    vornbuild::storeduser u;
+    u.times = 65535;
+    u.help = 32;
+    u.video = 200;  // no name
+    u.bits = 0x1F;
+    u.bits2 = 0x0024;  // only bits that carry no flag
+    u.priv = 65534;
+    u.delflag = 65535;
+    u.width = 255;
+    u.len = 1;
+    u.credit = 3;
+    u.debit = 4;
+    u.xp_priv = 9;  // no name
+    u.xp_mins = -17;
+    u.xp_flag = 200;
+    u.lang = 7;
+    u.def_proto = 8;
+    u.up = -2147483647 - 1;
+    u.down = -1;
+    u.compress = 255;
+    u.downtoday = 99;  // not exported
+    u.nulls = 77;      // not exported
+    EXPECT_EQ(line(u),
+              "\"\",\"\",\"\",\"\",\"\",65535,HOTFLASH,,Y,Y,Y,Y,Y,N,N,N,N,N,N,TWIT,65535,255,1,3,4,,19800000,-17,"
+              "200,19800000,\"" + std::string(32, ' ') + "\",7,8,-2147483648,-1,\"\",\"\",255");
+}
+
+TEST(CsvLine, QuotesInsideTextsAreDoubled) {
+    vornbuild::storeduser u = sampleuser();
+    u.name = "TOBIAS \"TOBY\" RENN";
+    u.city = "\"";
+    u.msg = "A,B";
+    const std::string text = line(u);
+    const std::string start = "\"TOBIAS \"\"TOBY\"\" RENN\",\"\"\"\",\"SAMPLER\",";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    EXPECT_NE(text.find(",\"A,B\","), std::string::npos);
+    EXPECT_EQ(columns(text), csvcolumns);
+}
+
+TEST(CsvLine, LongLinesAreWrittenWhole) {
+    vornbuild::storeduser u = sampleuser();
+    u.name = std::string(36, '"');  // every character doubled: 72 between the quotes
+    u.city = std::string(36, 'C');
+    u.alias = std::string(21, 'A');
+    u.phone = std::string(15, 'P');
+    u.msg = std::string(10, 'M');
+    u.files = std::string(10, 'F');
+    const std::string text = line(u);
+    EXPECT_GT(text.size(), 255u);
+    EXPECT_EQ(columns(text), csvcolumns);
+    EXPECT_EQ(text.substr(text.size() - 28), ",\"MMMMMMMMMM\",\"FFFFFFFFFF\",0");
+
+    // The example user with full texts: 268 characters, as the board's own sums say.
+    u = sampleuser();
+    u.name = std::string(36, 'N');
+    u.city = std::string(36, 'C');
+    u.alias = std::string(21, 'A');
+    u.phone = std::string(15, 'P');
+    EXPECT_EQ(line(u).size(), 268u);
+}
+
+TEST(CsvLine, HeaderNamesTheColumns) {
+    const std::string header = std::string(csvheader1) + std::string(csvheader2) + std::string(csvheader3);
+    EXPECT_EQ(header.size(), 243u);
+    EXPECT_EQ(columns(header), csvcolumns);
+    EXPECT_EQ(header.find(' '), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn

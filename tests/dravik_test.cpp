@@ -1,0 +1,216 @@
+// dravik end to end: console and USER.CSV compared byte for byte, the failures of USER.CSV,
+// and USER.CSV read back by an independent CSV reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dravik.h"
+#include "memstreams.h"
+#include "programrun.h"
+#include "userbuild.h"
+#include "vornuser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vornbuild::storeduser;
+using vorntest::runresult;
+using vorntest::tempdir;
+
+const std::string header =
+    "NAME,CITY,ALIAS,PHONE,PASSWORD,TIMES,HELP,VIDEO,HOTKEYS,NOTAVAIL,FSR,NERD,NOULIST,BADLOGON,IBMCHARS"
+    ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE"
+    ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS\r\n";
+
+storeduser sampleuser(const std::string& name) {
+    storeduser u;
+    u.name = name;
+    u.city = "RIVER CITY, ST";
+    u.alias = "SAMPLER";
+    u.phone = "555-0100";
+    u.pwd = "HUSH";
+    u.times = 42;
+    u.help = 4;
+    u.video = 1;
+    u.bits = 0x05;
+    u.bits2 = 0xD2;
+    u.priv = 2;
+    u.xp_priv = 2;
+    u.width = 80;
+    u.len = 24;
+    u.xp_date = vornbuild::dosdate(1996, 12, 31);
+    u.ludate = vornbuild::dosdate(1995, 6, 12);
+    u.xkeys = vornbuild::keyset("12A");
+    u.up = 1024;
+    u.down = 20480;
+    u.msg = "1";
+    u.files = "1";
+    return u;
+}
+
+const std::string sampleline =
+    "\"SAMPLE USER\",\"RIVER CITY, ST\",\"SAMPLER\",\"555-0100\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,"
+    "NORMAL,0,80,24,0,0,NORMAL,19961231,0,0,19950612,\"12      A                       \",0,0,1024,20480,"
+    "\"1\",\"1\",0\r\n";
+
+const std::string emptyline = "\"\",\"\",\"\",\"\",\"\",0,,TTY,N,N,N,N,N,N,N,N,N,N,N,DISGRACE,0,0,0,0,0,DISGRACE,"
+                              "19800000,0,0,19800000,\"" + std::string(32, ' ') + "\",0,0,0,0,\"\",\"\",0\r\n";
+
+std::string console(const std::string& announcement, const std::vector<std::string>& names, unsigned scanned) {
+    std::string text = "List what key? \r\n" + announcement + "\r\n\r\n";
+    for (const auto& name : names) text += "          Name: " + name + "\r\n";
+    return text + "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(names.size()) +
+           " users reported, \r\n";
+}
+
+runresult dravik(const tempdir& dir, const std::string& answer) {
+    vorntest::runoptions options;
+    options.input = answer;
+    return vorntest::runprogram(DRAVIK_PATH, dir, options);
+}
+
+TEST(Dravik, WorkedExampleOfKeyA) {
+    // 57 records; two hold key A.
+    std::vector<storeduser> users(57);
+    for (std::size_t n = 0; n < users.size(); ++n) {
+        users[n].name = "OTHER " + std::to_string(n);
+        users[n].xkeys = vornbuild::keyset("BX");
+    }
+    users[10] = sampleuser("SAMPLE USER");
+    users[44] = sampleuser("SECOND SAMPLE");
+    tempdir dir;
+    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.CSV", "old contents that must go\r\n");
+
+    runresult r = dravik(dir, "A\n");
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out, console("Reporting Users with Key A", {"SAMPLE USER", "SECOND SAMPLE"}, 57));
+    std::string second = sampleline;
+    second.replace(1, 11, "SECOND SAMPLE");
+    EXPECT_EQ(dir.read("USER.CSV"), header + sampleline + second);
+}
+
+TEST(Dravik, AllUsersNoMatchAndMissingFile) {
+    storeduser quoted = sampleuser("TOBIAS \"TOBY\" RENN");
+    quoted.city = std::string(36, 'C');
+    quoted.alias = std::string(21, 'A');
+    quoted.phone = std::string(15, 'P');
+    quoted.xkeys = 0;
+    const std::string quotedline =
+        "\"TOBIAS \"\"TOBY\"\" RENN\",\"" + std::string(36, 'C') + "\",\"" + std::string(21, 'A') + "\",\"" +
+        std::string(15, 'P') + "\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,NORMAL,0,80,24,0,0,NORMAL,"
+        "19961231,0,0,19950612,\"" + std::string(32, ' ') + "\",0,0,1024,20480,\"1\",\"1\",0\r\n";
+
+    tempdir dir;
+    dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER"), storeduser{}, quoted}, 12));
+
+    runresult r = dravik(dir, "\n");
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out, console("Reporting All Users", {"SAMPLE USER", "", "TOBIAS \"TOBY\" RENN"}, 3));
+    EXPECT_EQ(dir.read("USER.CSV"), header + sampleline + emptyline + quotedline);
+
+    for (const char* answer : {"Q\n", "0\n"}) {
+        r = dravik(dir, answer);
+        EXPECT_EQ(r.exitcode, 0);
+        EXPECT_EQ(r.out, console(std::string("Reporting Users with Key ") + answer[0], {}, 3));
+        EXPECT_EQ(dir.read("USER.CSV"), header);
+    }
+
+    fs::remove(dir.file("USER.BBS"));
+    r = dravik(dir, "\n");
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out, console("Reporting All Users", {}, 0));
+    EXPECT_EQ(dir.read("USER.CSV"), header);
+}
+
+TEST(Dravik, ExportFileFailures) {
+    const std::string prompt = "List what key? \r\nReporting All Users\r\n";
+    struct Case {
+        const char* what;
+        int exitcode;
+        std::string out;  // the console after the prompt
+    };
+    const Case cases[] = {
+        {"path not found", 3, "Runtime error 003 at 0003:0010.\r\n"},
+        {"directory", 5, "Runtime error 005 at 0003:0010.\r\n"},
+        {"full disk", 101, "\r\n          Name: SAMPLE USER\r\nRuntime error 101 at 0003:0050.\r\n"},
+    };
+    for (const Case& c : cases) {
+        tempdir dir;
+        dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
+        if (std::string(c.what) == "path not found") fs::create_symlink("no/such/dir/USER.CSV", dir.file("USER.CSV"));
+        if (std::string(c.what) == "directory") fs::create_directory(dir.file("USER.CSV"));
+        if (std::string(c.what) == "full disk") fs::create_symlink("/dev/full", dir.file("USER.CSV"));
+        runresult r = dravik(dir, "\n");
+        EXPECT_EQ(r.exitcode, c.exitcode) << c.what;
+        EXPECT_EQ(r.out, prompt + c.out) << c.what;
+    }
+}
+
+TEST(Dravik, UserFileIsNotOpenedWhenTheExportCannotBeCreated) {
+    vorntest::memreadfiles userfiles;
+    userfiles.put("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
+    vorn::setuserfilesource(&userfiles);
+    vorntest::memoutputfiles exports;
+    exports.create_error = EACCES;
+    vorntest::memsource keyboard("\n");
+    vorntest::memsink screen;
+    vorn::console con(keyboard, screen);
+    EXPECT_EQ(vorn::runprogram(con, vorn::breakecho::caret, [&] { return vorn::dravik(con, exports); }), 5);
+    EXPECT_EQ(userfiles.opens, 0);
+    vorn::setuserfilesource(nullptr);
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
+    std::vector<storeduser> users;
+    auto add = [&](std::string name, std::string city, std::string alias, std::string phone,
+                   std::string msg, std::string files, std::string keys) {
+        storeduser u = sampleuser(name);
+        u.city = std::move(city);
+        u.alias = std::move(alias);
+        u.phone = std::move(phone);
+        u.msg = std::move(msg);
+        u.files = std::move(files);
+        u.xkeys = vornbuild::keyset(keys);
+        users.push_back(u);
+    };
+    add("PLAIN NAME", "TOWN, ST", "", "", "", "", "");
+    add("\"QUOTED\" \"\"TWICE\"\"", "A,B,C", "\"", ",", "\",\"", "\"\"", "ABC");
+    add(std::string(36, '"'), std::string(36, ','), std::string(21, 'a'), std::string(15, '9'),
+        std::string(10, '"'), std::string(10, ','), "12345678ABCDEFGHIJKLMNOPQRSTUVWX");
+    add("J\x81RGEN \x94\x82\xE1\xFF", "H\x94LLE\xA0", "\x01\x7F", "\t", "\x80", "\xFE", "X");
+    add("LINE\nBREAK", "CARRIAGE\rRETURN", "CR\r\nLF", " ", " ", " ", "1");
+    add("", "", "", "", "", "", "");
+
+    tempdir dir;
+    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    ASSERT_EQ(dravik(dir, "\n").exitcode, 0);
+
+    std::string expected;
+    for (const storeduser& u : users) {
+        const std::string keys = [&] {
+            std::string k(32, ' ');
+            const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
+            for (int i = 0; i < 32; ++i) if (u.xkeys & (1u << i)) k[i] = letters[i];
+            return k;
+        }();
+        expected += hex(u.name) + "," + hex(u.city) + "," + hex(u.alias) + "," + hex(u.phone) + ",," + hex(keys) +
+                    "," + hex(u.msg) + "," + hex(u.files) + "\n";
+    }
+    dir.write("expected.txt", expected);
+    runresult check = vorntest::runcommand(
+        {"python3", std::string(SOURCE_DIR) + "/tests/csvclient.py", dir.file("USER.CSV"), dir.file("expected.txt")});
+    EXPECT_EQ(check.exitcode, 0) << check.out;
+}
+
+}  // namespace
