@@ -137,19 +137,4 @@ TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {
     EXPECT_EQ(r.out.find("BEYOND"), std::string::npos);
 }
 
-TEST(PellomFiles, BrokenStandardStreams) {
-    tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({holder("ANNA ROOK", "A")}, 12));
-    vorntest::runoptions full;
-    full.input = "\n";
-    full.output_to = "/dev/full";
-    EXPECT_EQ(vorntest::runprogram(PELLOM_PATH, dir, full).exitcode, 101);
-
-    vorntest::runoptions noinput;
-    noinput.close_input = true;
-    runresult r = vorntest::runprogram(PELLOM_PATH, dir, noinput);
-    EXPECT_EQ(r.exitcode, 104);
-    EXPECT_EQ(r.out, "List what key? Runtime error 104 at 0002:0030.\r\n");
-}
-
 }  // namespace

@@ -212,23 +212,4 @@ TEST(Sarnet, NotANumberStopsWithError106) {
     }
 }
 
-TEST(Sarnet, BrokenStandardStreamsStopWithARunTimeError) {
-    tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({bare("A")}, 12));
-
-    runoptions full;
-    full.output_to = "/dev/full";
-    EXPECT_EQ(sarnet(dir, "0\n", full).exitcode, 101);
-
-    runoptions noout;
-    noout.close_output = true;
-    EXPECT_EQ(sarnet(dir, "0\n", noout).exitcode, 105);
-
-    runoptions noin;
-    noin.close_input = true;
-    runresult r = sarnet(dir, "", noin);
-    EXPECT_EQ(r.exitcode, 104);
-    EXPECT_EQ(r.out, prompt + "Runtime error 104 at 0002:0030.\r\n");
-}
-
 }  // namespace

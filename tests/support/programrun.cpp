@@ -1,6 +1,7 @@
 #include "programrun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -117,9 +118,13 @@ void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
 runresult runprogram(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);
     int out = memfile("");
+    const auto timeout = options.timeout * (std::getenv("VORN_TEST_WRAPPER") ? 20 : 1);
     int pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        if (options.remove_workdir) {
+            if (::mkdir("removed", 0700) != 0 || ::chdir("removed") != 0 || ::rmdir("../removed") != 0) ::_exit(126);
+        }
         if (options.close_input) ::close(0); else ::dup2(in, 0);
         if (options.close_output) {
             ::close(1);
@@ -136,7 +141,7 @@ runresult runprogram(const std::string& program, const tempdir& dir, const runop
         execprogram(program);
     }
     runresult result;
-    awaitexit(pid, options.timeout, result);
+    awaitexit(pid, timeout, result);
     result.out = readall(out);
     ::close(in);
     ::close(out);

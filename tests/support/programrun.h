@@ -40,6 +40,7 @@ struct runoptions {
     bool close_input = false;            // start with standard input closed
     bool close_output = false;           // start with standard output closed
     std::string output_to;               // send standard output to this path instead
+    bool remove_workdir = false;         // start in a directory that no longer exists
     std::chrono::milliseconds timeout{20000};
 };
 

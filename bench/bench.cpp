@@ -1,0 +1,170 @@
+// The benchmark: generates invented user files of 1, 1,000 and 65,536 users (stride 12) and of
+// 65,536 old 180-byte users (stride 9), times pellom (all users, and key X, held by about 1 in
+// 100) and dravik (all users) on each, and beside each the floor program doing the same system
+// calls, several runs each. Prints median wall time, users per second, peak resident memory,
+// and the ratio of tool to floor.
+//
+// usage: bench [runs per case, default 9]   (run by: cmake --workflow --preset bench)
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "userbuild.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct sample {
+    double seconds;
+    long maxrss_kib;
+};
+
+// Runs program in dir with the answer file as standard input and standard output to outpath.
+sample runonce(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer,
+               const char* outpath) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int in = ::open(answer.c_str(), O_RDONLY);
+        const int out = ::open(outpath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        std::vector<std::string> args = command;
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const auto stop = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench: %s failed (status %d)\n", command[0].c_str(), status);
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(stop - start).count(), usage.ru_maxrss};
+}
+
+struct summary {
+    double median_seconds;
+    long maxrss_kib;
+};
+
+summary summarise(std::vector<sample> samples) {
+    std::sort(samples.begin(), samples.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
+    long rss = 0;
+    for (const sample& s : samples) rss = std::max(rss, s.maxrss_kib);
+    return {samples[samples.size() / 2].seconds, rss};
+}
+
+std::string readfile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The number before " users scanned, " or " users reported, " in the console text.
+unsigned long countbefore(const std::string& console, const std::string& words) {
+    const std::size_t at = console.rfind(words);
+    const std::size_t start = console.rfind('\n', at) + 1;
+    return std::stoul(console.substr(start, at - start));
+}
+
+struct filecase {
+    std::string name;
+    std::uint32_t users;
+    unsigned stride;
+};
+
+struct toolcase {
+    std::string name;
+    std::string program;
+    std::string answer;
+    bool exports;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const fs::path work = fs::path(BENCH_WORKDIR);
+    fs::create_directories(work);
+
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    sched_getaffinity(0, sizeof cpus, &cpus);
+    std::printf("machine: %u hardware threads, %d usable by this process; %d runs per case, median shown\n\n",
+                std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runs);
+
+    const filecase files[] = {
+        {"1 user", 1, 12}, {"1,000 users", 1000, 12}, {"65,536 users", 65536, 12}, {"65,536 old 180-byte", 65536, 9},
+    };
+    const toolcase tools[] = {
+        {"pellom all", PELLOM_PATH, "\n", false},
+        {"pellom key X", PELLOM_PATH, "X\n", false},
+        {"dravik all", DRAVIK_PATH, "\n", true},
+    };
+
+    std::printf("%-20s %-13s %8s %10s %10s %6s %12s %10s %10s\n", "file", "case", "users", "tool ms", "floor ms",
+                "ratio", "users/s", "tool KiB", "floor KiB");
+    long rss_one[3] = {0, 0, 0}, rss_full[3] = {0, 0, 0};
+    for (const filecase& f : files) {
+        const fs::path dir = work / (std::to_string(f.users) + "-stride" + std::to_string(f.stride));
+        fs::create_directories(dir);
+        std::vector<vornbuild::storeduser> users;
+        users.reserve(f.users);
+        for (std::uint32_t n = 0; n < f.users; ++n) users.push_back(vornbuild::inventuser(n));
+        users[0].struct_len = static_cast<std::uint8_t>(f.stride == 9 ? 0 : f.stride);
+        vornbuild::writebytes((dir / "USER.BBS").string(), vornbuild::buildfile(users, f.stride));
+
+        for (std::size_t t = 0; t < std::size(tools); ++t) {
+            const toolcase& tool = tools[t];
+            const fs::path answer = dir / "answer.txt";
+            vornbuild::writebytes(answer.string(), tool.answer);
+
+            // One run to learn what the tool writes; the floor writes as much.
+            const fs::path captured = dir / "console.txt";
+            runonce({tool.program}, dir, answer, captured.c_str());
+            const std::string console = readfile(captured);
+            const unsigned long scanned = countbefore(console, " users scanned, ");
+            const unsigned long reported = countbefore(console, " users reported, ");
+            const long long csvbytes = tool.exports ? static_cast<long long>(fs::file_size(dir / "USER.CSV")) : -1;
+            const std::vector<std::string> floor = {FLOOR_PATH, std::to_string(scanned), std::to_string(reported),
+                                                    std::to_string(console.size()), std::to_string(csvbytes)};
+
+            std::vector<sample> toolruns, floorruns;
+            for (int r = 0; r < runs; ++r) {
+                toolruns.push_back(runonce({tool.program}, dir, answer, "/dev/null"));
+                floorruns.push_back(runonce(floor, dir, answer, "/dev/null"));
+            }
+            const summary ts = summarise(toolruns), fsum = summarise(floorruns);
+            std::printf("%-20s %-13s %8lu %10.2f %10.2f %6.2f %12.0f %10ld %10ld\n", f.name.c_str(), tool.name.c_str(),
+                        scanned, ts.median_seconds * 1e3, fsum.median_seconds * 1e3,
+                        ts.median_seconds / fsum.median_seconds, scanned / ts.median_seconds, ts.maxrss_kib,
+                        fsum.maxrss_kib);
+            if (f.users == 1) rss_one[t] = ts.maxrss_kib;
+            if (f.users == 65536 && f.stride == 12) rss_full[t] = ts.maxrss_kib;
+        }
+    }
+    std::printf("\npeak memory, 65,536 users against 1 user (stride 12):\n");
+    for (std::size_t t = 0; t < std::size(tools); ++t)
+        std::printf("  %-13s %+ld KiB\n", tools[t].name.c_str(), rss_full[t] - rss_one[t]);
+    return 0;
+}

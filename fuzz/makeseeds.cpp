@@ -1,0 +1,51 @@
+// Writes the checked-in seed corpus of the fuzz targets: makeseeds <corpus directory>.
+// Seeds are small invented files and lines that reach the main paths of each target.
+#include <filesystem>
+#include <string>
+
+#include "userbuild.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void seed(const fs::path& dir, const std::string& name, const std::string& bytes) {
+    fs::create_directories(dir);
+    vornbuild::writebytes((dir / name).string(), bytes);
+}
+
+std::string bytesof(const vornbuild::storedbytes& record) { return std::string(record.begin(), record.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const fs::path corpus = argv[1];
+    const auto sample = vornbuild::sampleusers();
+
+    for (std::size_t i = 0; i < 4; ++i) seed(corpus / "unpack", "sample" + std::to_string(i), bytesof(vornbuild::packstored(sample[i])));
+    seed(corpus / "unpack", "ones", std::string(240, '\xFF'));
+    seed(corpus / "unpack", "quotes", std::string(240, '"'));
+
+    std::vector<vornbuild::storeduser> old = {sample[0], sample[1], sample[2]};
+    old[0].struct_len = 0;
+    std::vector<vornbuild::storeduser> wide = {sample[3], sample[4]};
+    wide[0].struct_len = 20;
+    seed(corpus / "export", "all-sample", "\n" + vornbuild::buildfile(sample, 12));
+    seed(corpus / "export", "key-a", "A" + vornbuild::buildfile({sample.begin(), sample.begin() + 6}, 12));
+    seed(corpus / "export", "old-records", "X" + vornbuild::buildfile(old, 9));
+    seed(corpus / "export", "wide-records", "0" + vornbuild::buildfile(wide, 20));
+    seed(corpus / "export", "partial", "B" + vornbuild::buildfile({sample[5], sample[6]}, 12).substr(0, 400));
+    seed(corpus / "export", "short", "\n" + std::string(100, 'x'));
+
+    const char* numbers[] = {"12\n", "-1\r\n", "$FFFFFFFF\n", "-$10 rest\n", "2147483648\n", " \t\n 7 more\n",
+                             "12abc\n", "+\n", "000000000000000000000000000000000042\n", "\x1A", "65536"};
+    // The first byte of a number or lines seed sets how many bytes each read delivers.
+    for (int n = 0; n < static_cast<int>(std::size(numbers)); ++n)
+        seed(corpus / "number", "n" + std::to_string(n), std::string(1, static_cast<char>(n)) + numbers[n]);
+
+    seed(corpus / "lines", "endings", std::string("\x03") + "A\r\nB\rC\nD\n\r\nE");
+    seed(corpus / "lines", "long", std::string("\x00", 1) + std::string(300, 'L') + "\nshort\n");
+    seed(corpus / "lines", "ctrlz", std::string("\x07") + "first\x1Alost\n");
+    return 0;
+}
