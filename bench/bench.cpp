@@ -1,13 +1,13 @@
 // The benchmark: generates invented user files of 1, 1,000 and 65,536 users (stride 12) and of
 // 65,536 old 180-byte users (stride 9), times pellom (all users, and key X, held by about 1 in
 // 100) and dravik (all users) on each, and beside each the floor program doing the same system
-// calls, several runs each. Prints median wall time, users per second, peak resident memory,
-// and the ratio of tool to floor.
+// calls, several runs each, alternating. Prints median wall time, users per second, peak
+// resident memory, and the ratio of tool to floor.
 //
-// usage: bench [runs per case, default 9]   (run by: cmake --workflow --preset bench)
+// usage: bench [runs per case, default 21] [only the files whose name has this text]
+// (run by: cmake --workflow --preset bench)
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 
 struct sample {
     double seconds;
-    long maxrss_kib;
 };
 
 // Runs program in dir with the answer file as standard input and standard output to outpath.
@@ -53,26 +52,29 @@ sample runonce(const std::vector<std::string>& command, const fs::path& dir, con
         ::_exit(127);
     }
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     const auto stop = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "bench: %s failed (status %d)\n", command[0].c_str(), status);
         std::exit(1);
     }
-    return {std::chrono::duration<double>(stop - start).count(), usage.ru_maxrss};
+    return {std::chrono::duration<double>(stop - start).count()};
 }
 
-struct summary {
-    double median_seconds;
-    long maxrss_kib;
-};
-
-summary summarise(std::vector<sample> samples) {
+double median(std::vector<sample> samples) {
     std::sort(samples.begin(), samples.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
-    long rss = 0;
-    for (const sample& s : samples) rss = std::max(rss, s.maxrss_kib);
-    return {samples[samples.size() / 2].seconds, rss};
+    return samples[samples.size() / 2].seconds;
+}
+
+// The program's own peak resident memory, measured through memprobe.
+long peakmemory(std::vector<std::string> command, const fs::path& dir, const fs::path& answer) {
+    const fs::path result = dir / "peak.txt";
+    command.insert(command.begin(), {MEMPROBE_PATH, result.string()});
+    runonce(command, dir, answer, "/dev/null");
+    std::ifstream in(result);
+    long kib = 0;
+    in >> kib;
+    return kib;
 }
 
 std::string readfile(const fs::path& path) {
@@ -87,11 +89,33 @@ unsigned long countbefore(const std::string& console, const std::string& words) 
     return std::stoul(console.substr(start, at - start));
 }
 
+// The users scanned and reported that a console text ends with. The text is freed before
+// anything is timed (see writeusers).
+std::pair<unsigned long, unsigned long> counts(const fs::path& console) {
+    const std::string text = readfile(console);
+    return {countbefore(text, " users scanned, "), countbefore(text, " users reported, ")};
+}
+
 struct filecase {
     std::string name;
     std::uint32_t users;
     unsigned stride;
 };
+
+// Writes the invented users one record at a time. The driver stays small this way: a forked
+// child's peak memory counts the driver's pages until the exec, and would hide the tool's own.
+void writeusers(const fs::path& path, const filecase& f) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::size_t length = 20 * std::size_t{f.stride};
+    for (std::uint32_t n = 0; n < f.users; ++n) {
+        vornbuild::storeduser user = vornbuild::inventuser(n);
+        if (n == 0) user.struct_len = static_cast<std::uint8_t>(f.stride == 9 ? 0 : f.stride);
+        const vornbuild::storedbytes record = vornbuild::packstored(user);
+        std::string slot(length, '\0');
+        std::copy_n(record.begin(), std::min(length, record.size()), slot.begin());
+        out.write(slot.data(), static_cast<std::streamsize>(slot.size()));
+    }
+}
 
 struct toolcase {
     std::string name;
@@ -103,7 +127,8 @@ struct toolcase {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const std::string only = argc > 2 ? argv[2] : "";
     const fs::path work = fs::path(BENCH_WORKDIR);
     fs::create_directories(work);
 
@@ -126,13 +151,10 @@ int main(int argc, char** argv) {
                 "ratio", "users/s", "tool KiB", "floor KiB");
     long rss_one[3] = {0, 0, 0}, rss_full[3] = {0, 0, 0};
     for (const filecase& f : files) {
+        if (f.name.find(only) == std::string::npos) continue;
         const fs::path dir = work / (std::to_string(f.users) + "-stride" + std::to_string(f.stride));
         fs::create_directories(dir);
-        std::vector<vornbuild::storeduser> users;
-        users.reserve(f.users);
-        for (std::uint32_t n = 0; n < f.users; ++n) users.push_back(vornbuild::inventuser(n));
-        users[0].struct_len = static_cast<std::uint8_t>(f.stride == 9 ? 0 : f.stride);
-        vornbuild::writebytes((dir / "USER.BBS").string(), vornbuild::buildfile(users, f.stride));
+        writeusers(dir / "USER.BBS", f);
 
         for (std::size_t t = 0; t < std::size(tools); ++t) {
             const toolcase& tool = tools[t];
@@ -142,29 +164,30 @@ int main(int argc, char** argv) {
             // One run to learn what the tool writes; the floor writes as much.
             const fs::path captured = dir / "console.txt";
             runonce({tool.program}, dir, answer, captured.c_str());
-            const std::string console = readfile(captured);
-            const unsigned long scanned = countbefore(console, " users scanned, ");
-            const unsigned long reported = countbefore(console, " users reported, ");
+            const auto [scanned, reported] = counts(captured);
+            const auto consolebytes = fs::file_size(captured);
             const long long csvbytes = tool.exports ? static_cast<long long>(fs::file_size(dir / "USER.CSV")) : -1;
             const std::vector<std::string> floor = {FLOOR_PATH, std::to_string(scanned), std::to_string(reported),
-                                                    std::to_string(console.size()), std::to_string(csvbytes)};
+                                                    std::to_string(consolebytes), std::to_string(csvbytes)};
 
             std::vector<sample> toolruns, floorruns;
             for (int r = 0; r < runs; ++r) {
                 toolruns.push_back(runonce({tool.program}, dir, answer, "/dev/null"));
                 floorruns.push_back(runonce(floor, dir, answer, "/dev/null"));
             }
-            const summary ts = summarise(toolruns), fsum = summarise(floorruns);
+            const double toolseconds = median(toolruns), floorseconds = median(floorruns);
+            const long toolpeak = peakmemory({tool.program}, dir, answer), floorpeak = peakmemory(floor, dir, answer);
             std::printf("%-20s %-13s %8lu %10.2f %10.2f %6.2f %12.0f %10ld %10ld\n", f.name.c_str(), tool.name.c_str(),
-                        scanned, ts.median_seconds * 1e3, fsum.median_seconds * 1e3,
-                        ts.median_seconds / fsum.median_seconds, scanned / ts.median_seconds, ts.maxrss_kib,
-                        fsum.maxrss_kib);
-            if (f.users == 1) rss_one[t] = ts.maxrss_kib;
-            if (f.users == 65536 && f.stride == 12) rss_full[t] = ts.maxrss_kib;
+                        scanned, toolseconds * 1e3, floorseconds * 1e3, toolseconds / floorseconds,
+                        scanned / toolseconds, toolpeak, floorpeak);
+            if (f.users == 1) rss_one[t] = toolpeak;
+            if (f.users == 65536 && f.stride == 12) rss_full[t] = toolpeak;
         }
     }
-    std::printf("\npeak memory, 65,536 users against 1 user (stride 12):\n");
-    for (std::size_t t = 0; t < std::size(tools); ++t)
-        std::printf("  %-13s %+ld KiB\n", tools[t].name.c_str(), rss_full[t] - rss_one[t]);
+    if (only.empty()) {
+        std::printf("\npeak memory, 65,536 users against 1 user (stride 12):\n");
+        for (std::size_t t = 0; t < std::size(tools); ++t)
+            std::printf("  %-13s %+ld KiB\n", tools[t].name.c_str(), rss_full[t] - rss_one[t]);
+    }
     return 0;
 }

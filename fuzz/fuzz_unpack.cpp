@@ -52,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<std::uint32_t>(user.ludate) == (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 |
                                                            std::uint32_t{rec[195]} << 8 | rec[194]));
 
-    std::string line;
-    vorn::buildcsvline(user, line);
-    const auto records = vorntest::readcsv(line + "\r\n");
+    vorn::csvlinebuffer linebuffer;
+    const auto records = vorntest::readcsv(std::string(vorn::buildcsvline(user, linebuffer)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);

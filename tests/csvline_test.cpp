@@ -45,9 +45,8 @@ usertype unpacked(const vornbuild::storeduser& stored) {
 }
 
 std::string line(const vornbuild::storeduser& stored) {
-    std::string text;
-    buildcsvline(unpacked(stored), text);
-    return text;
+    csvlinebuffer buffer;
+    return std::string(buildcsvline(unpacked(stored), buffer));
 }
 
 // Splits a line by commas outside quotes and checks the quoting is balanced.
@@ -131,6 +130,23 @@ TEST(CsvLine, LongLinesAreWrittenWhole) {
     u.alias = std::string(21, 'A');
     u.phone = std::string(15, 'P');
     EXPECT_EQ(line(u).size(), 268u);
+}
+
+TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
+    vornbuild::storeduser u;
+    u.name = u.city = std::string(36, '"');
+    u.alias = std::string(21, '"');
+    u.phone = std::string(15, '"');
+    u.msg = u.files = std::string(10, '"');
+    u.times = u.delflag = u.credit = u.debit = 65535;
+    u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = 255;
+    u.xp_mins = u.up = u.down = -2147483647 - 1;
+    u.help = 32;  // HOTFLASH
+    u.video = 2;  // AVATAR
+    u.priv = u.xp_priv = 8;  // ASSTSYSOP
+    const std::string text = line(u);
+    EXPECT_EQ(text.size(), csvlinemax);
+    EXPECT_EQ(columns(text), csvcolumns);
 }
 
 TEST(CsvLine, HeaderNamesTheColumns) {

@@ -3,6 +3,7 @@
 // so a field declared for 36 characters can never hold a 37th.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     constexpr shortstring(std::string_view text) { append(text); }  // NOLINT: implicit on purpose
 
     constexpr shortstring& operator=(std::string_view text) {
-        clear();
+        length_ = 0;
         append(text);
         return *this;
     }
@@ -34,6 +35,14 @@ public:
 
     constexpr void clear() { length_ = 0; }
 
+    // Takes the first length characters of source, which must hold Capacity readable
+    // characters. The copy always has the same size, so it compiles to a few moves; the
+    // characters past length are not part of the text.
+    constexpr void assignprefix(const char* source, std::size_t length) {
+        std::copy_n(source, Capacity, chars_.data());
+        length_ = static_cast<std::uint8_t>(length < Capacity ? length : Capacity);
+    }
+
     // Appends one character; does nothing once the string is full.
     constexpr void push_back(char c) {
         if (length_ < Capacity) chars_[length_++] = c;
@@ -41,10 +50,10 @@ public:
 
     // Appends as much of text as still fits.
     constexpr void append(std::string_view text) {
-        for (char c : text) {
-            if (length_ == Capacity) break;
-            chars_[length_++] = c;
-        }
+        const std::size_t room = Capacity - length_;
+        const std::size_t n = text.size() < room ? text.size() : room;
+        std::copy_n(text.data(), n, chars_.data() + length_);
+        length_ = static_cast<std::uint8_t>(length_ + n);
     }
 
     friend constexpr bool operator==(const shortstring& a, std::string_view b) { return a.view() == b; }

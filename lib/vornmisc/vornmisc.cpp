@@ -1,7 +1,5 @@
 #include "vornmisc.h"
 
-#include "decimal.h"
-
 namespace vorn {
 
 std::string_view yesno(std::uint8_t flag) { return flag ? "Y" : "N"; }
@@ -38,12 +36,26 @@ void UnpackTime(std::int32_t packed, DateTime& datetime) {
     datetime.Sec = static_cast<std::uint16_t>((t & 31) * 2);
 }
 
+namespace {
+
+// Appends zeroesw(value, width) to text.
+template <std::size_t Capacity>
+void appendzeroesw(shortstring<Capacity>& text, std::uint16_t value, std::uint8_t width) {
+    char digits[5];  // 65535 at most
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value = static_cast<std::uint16_t>(value / 10);
+    } while (value != 0);
+    for (std::size_t n = count; n < width; ++n) text.push_back('0');
+    while (count != 0) text.push_back(digits[--count]);
+}
+
+}  // namespace
+
 string255 zeroesw(std::uint16_t value, std::uint8_t width) {
-    const decimal number(value);
-    const std::string_view digits = number;
     string255 text;
-    for (std::size_t n = digits.size(); n < width; ++n) text.push_back('0');
-    text.append(digits);
+    appendzeroesw(text, value, width);
     return text;
 }
 
@@ -51,9 +63,9 @@ shortstring<8> date(std::int32_t packed) {
     DateTime dt{};
     UnpackTime(packed, dt);
     shortstring<8> text;
-    text.append(zeroesw(dt.Year, 4));
-    text.append(zeroesw(dt.Month, 2));
-    text.append(zeroesw(dt.Day, 2));
+    appendzeroesw(text, dt.Year, 4);
+    appendzeroesw(text, dt.Month, 2);
+    appendzeroesw(text, dt.Day, 2);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "unpack.h"
 
+#include <algorithm>
+
 namespace vorn {
 
 namespace {
@@ -7,7 +9,8 @@ namespace {
 template <fieldspan F, std::size_t Capacity>
 void unpacktext(recordbytes record, shortstring<Capacity>& target) {
     static_assert(F.size == Capacity, "a text field unpacks into a string of its own size");
-    target = asciiztostr<Capacity>(field<F>(record), static_cast<std::uint8_t>(F.size));
+    const auto bytes = field<F>(record);
+    target.assignprefix(reinterpret_cast<const char*>(bytes.data()), asciiz(bytes, F.size).size());
 }
 
 // A DOS date word and its time word into one packed date-time, date in the high half.
@@ -15,10 +18,23 @@ std::int32_t packedstamp(std::uint16_t date, std::uint16_t time) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(date) << 16) | time);
 }
 
-shortstring<32> keystring(std::span<const std::uint8_t, 4> keyset) {
-    shortstring<32> keys;
-    for (std::uint8_t k = 0; k < 32; ++k) keys.push_back(testbit(keyset, k) ? keyletters[k] : ' ');
-    return keys;
+// For each byte i of the key set and each value of it, the eight characters of keys 8i to
+// 8i + 7: the key's letter where its bit is on, else a blank.
+constexpr auto keypatterns = [] {
+    std::array<std::array<std::array<char, 8>, 256>, 4> table{};
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t value = 0; value < 256; ++value)
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                table[i][value][bit] = (value & bitmasks[bit]) ? keyletters[8 * i + bit] : ' ';
+    return table;
+}();
+
+// Key k's letter at position k when bit k of the set is on, else a blank; the same as testing
+// the 32 bits one by one, a byte at a time.
+void keystring(std::span<const std::uint8_t, 4> keyset, shortstring<32>& keys) {
+    char letters[32];
+    for (std::size_t i = 0; i < 4; ++i) std::copy_n(keypatterns[i][keyset[i]].data(), 8, letters + 8 * i);
+    keys.assignprefix(letters, sizeof letters);
 }
 
 }  // namespace
@@ -71,7 +87,7 @@ void unpackuser(const userbuftype& buffer, usertype& user) {
     user.xp_mins = load_le32s(field<f::xp_mins>(rec));
     user.xp_flag = load_u8(field<f::xp_flag>(rec));
     user.ludate = packedstamp(load_le16(field<f::ludate>(rec)), load_le16(field<f::lutime>(rec)));
-    user.keys = keystring(field<f::xkeys>(rec));
+    keystring(field<f::xkeys>(rec), user.keys);
     user.lang = load_u8(field<f::lang>(rec));
     user.def_proto = load_u8(field<f::def_proto>(rec));
     user.up = load_le32s(field<f::up>(rec));

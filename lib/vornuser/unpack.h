@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <span>
 
 #include "userbuf.h"
@@ -11,14 +12,17 @@ namespace vorn {
 
 // The text of a NUL-terminated byte array: bytes up to the first NUL, at most limit of them.
 // Every byte from 1 to 255 is taken as it is.
+// The bytes of source up to the first NUL, at most limit of them, as text.
+inline std::string_view asciiz(std::span<const std::uint8_t> source, std::size_t limit) {
+    const std::size_t bound = source.size() < limit ? source.size() : limit;
+    std::size_t length = 0;
+    while (length < bound && source[length] != 0) ++length;
+    return {reinterpret_cast<const char*>(source.data()), length};
+}
+
 template <std::size_t Capacity>
 shortstring<Capacity> asciiztostr(std::span<const std::uint8_t> source, std::uint8_t limit) {
-    shortstring<Capacity> text;
-    for (std::uint8_t byte : source) {
-        if (byte == 0 || text.size() == limit) break;
-        text.push_back(static_cast<char>(byte));
-    }
-    return text;
+    return shortstring<Capacity>(asciiz(source, limit));
 }
 
 // Bit k of a bit set stored as bytes: bit k mod 8 of byte k div 8. k must lie inside bytes.

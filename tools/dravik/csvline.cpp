@@ -1,6 +1,5 @@
 #include "csvline.h"
 
-#include "decimal.h"
 #include "vornaccess.h"
 #include "vornmisc.h"
 
@@ -8,39 +7,62 @@ namespace vorn {
 
 namespace {
 
+// Appends columns to the line buffer. The buffer holds the longest possible line, so no
+// append needs a bound check.
 class csvrow {
 public:
-    explicit csvrow(std::string& line) : line_(line) { line_.clear(); }
+    explicit csvrow(csvlinebuffer& buffer) : start_(buffer.data()), end_(start_) {}
 
     void quoted(std::string_view text) {
         separate();
-        line_ += '"';
+        *end_++ = '"';
         for (char c : text) {
-            if (c == '"') line_ += '"';
-            line_ += c;
+            *end_++ = c;
+            if (c == '"') *end_++ = '"';
         }
-        line_ += '"';
+        *end_++ = '"';
     }
     void word(std::string_view text) {
         separate();
-        line_ += text;
+        for (char c : text) *end_++ = c;
     }
-    void number(std::int64_t value) { word(decimal(value)); }
+    // A one-letter word, as yesno gives.
+    void letter(std::string_view text) {
+        separate();
+        *end_++ = text.front();
+    }
+    void number(std::int64_t value) {
+        separate();
+        std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+        if (value < 0) {
+            *end_++ = '-';
+            magnitude = 0 - magnitude;
+        }
+        char digits[20];
+        char* first = digits + sizeof digits;
+        do {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        while (first != digits + sizeof digits) *end_++ = *first++;
+    }
+    std::string_view line() const { return {start_, static_cast<std::size_t>(end_ - start_)}; }
 
 private:
     void separate() {
-        if (!first_) line_ += ',';
+        if (!first_) *end_++ = ',';
         first_ = false;
     }
 
-    std::string& line_;
+    char* start_;
+    char* end_;
     bool first_ = true;
 };
 
 }  // namespace
 
-void buildcsvline(const usertype& user, std::string& line) {
-    csvrow row(line);
+std::string_view buildcsvline(const usertype& user, csvlinebuffer& buffer) {
+    csvrow row(buffer);
     row.quoted(user.name);
     row.quoted(user.city);
     row.quoted(user.alias);
@@ -49,17 +71,17 @@ void buildcsvline(const usertype& user, std::string& line) {
     row.number(user.times);
     row.word(help(user.help));
     row.word(video(user.video));
-    row.word(yesno(user.hotkeys));
-    row.word(yesno(user.notavail));
-    row.word(yesno(user.fsr));
-    row.word(yesno(user.nerd));
-    row.word(yesno(user.noulist));
-    row.word(yesno(user.badlogon));
-    row.word(yesno(user.ibmchars));
-    row.word(yesno(user.bored));
-    row.word(yesno(user.more));
-    row.word(yesno(user.configured));
-    row.word(yesno(user.cls));
+    row.letter(yesno(user.hotkeys));
+    row.letter(yesno(user.notavail));
+    row.letter(yesno(user.fsr));
+    row.letter(yesno(user.nerd));
+    row.letter(yesno(user.noulist));
+    row.letter(yesno(user.badlogon));
+    row.letter(yesno(user.ibmchars));
+    row.letter(yesno(user.bored));
+    row.letter(yesno(user.more));
+    row.letter(yesno(user.configured));
+    row.letter(yesno(user.cls));
     row.word(access(user.priv));
     row.number(user.delflag);
     row.number(user.width);
@@ -79,6 +101,7 @@ void buildcsvline(const usertype& user, std::string& line) {
     row.quoted(user.msg);
     row.quoted(user.files);
     row.number(user.compress);
+    return row.line();
 }
 
 }  // namespace vorn

@@ -1,7 +1,5 @@
 #include "dravik.h"
 
-#include <string>
-
 #include "csvline.h"
 #include "keyselect.h"
 #include "userscan.h"
@@ -19,12 +17,10 @@ int dravik(console& con, outputfiles& files) {
     outputfile.writeln({csvheader1, csvheader2, csvheader3});
     con.writeln({});
 
-    std::string s;
-    s.reserve(512);
+    csvlinebuffer s;
     const scancounts counts = scanusers(key, [&](const usertype& user) {
         con.writeln({"          Name: ", user.name});
-        buildcsvline(user, s);
-        outputfile.writeln({s});
+        outputfile.writeln({buildcsvline(user, s)});
     });
     outputfile.close();
 
