@@ -2,39 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "csvline.h"
+#include "fixtures.h"
 #include "unpack.h"
 #include "userbuild.h"
 
 namespace vorn {
 namespace {
 
-// The made-up user whose export line is known character for character.
-vornbuild::storeduser sampleuser() {
-    vornbuild::storeduser u;
-    u.name = "SAMPLE USER";
-    u.city = "RIVER CITY, ST";
-    u.alias = "SAMPLER";
-    u.phone = "555-0100";
-    u.pwd = "NEVERSHOWN";
-    u.times = 42;
-    u.help = 4;                   // REGULAR
-    u.video = 1;                  // ANSI
-    u.bits = 0x01 | 0x04;         // hotkeys, fsr
-    u.bits2 = 0x02 | 0x10 | 0x40 | 0x80;  // ibmchars, more, configured, cls
-    u.priv = 2;                   // NORMAL
-    u.xp_priv = 2;
-    u.width = 80;
-    u.len = 24;
-    u.xp_date = vornbuild::dosdate(1996, 12, 31);
-    u.xp_time = vornbuild::dostime(13, 45, 0);
-    u.ludate = vornbuild::dosdate(1995, 6, 12);
-    u.xkeys = vornbuild::keyset("12A");
-    u.up = 1024;
-    u.down = 20480;
-    u.msg = "1";
-    u.files = "1";
-    return u;
-}
+vornbuild::storeduser sampleuser() { return vorntest::exampleuser(); }
 
 usertype unpacked(const vornbuild::storeduser& stored) {
     userbuftype buffer;
@@ -62,12 +37,8 @@ std::size_t columns(const std::string& text) {
 }
 
 TEST(CsvLine, WorkedExample) {
-    const std::string expected =
-        "\"SAMPLE USER\",\"RIVER CITY, ST\",\"SAMPLER\",\"555-0100\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,"
-        "NORMAL,0,80,24,0,0,NORMAL,19961231,0,0,19950612,\"12      A                       \",0,0,1024,20480,"
-        "\"1\",\"1\",0";
-    EXPECT_EQ(expected.size(), 200u);
-    EXPECT_EQ(line(sampleuser()), expected);
+    EXPECT_EQ(vorntest::exampleline.size(), 200u);
+    EXPECT_EQ(line(sampleuser()), vorntest::exampleline);
 }
 
 TEST(CsvLine, EveryColumnFromItsField) {

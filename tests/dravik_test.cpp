@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dravik.h"
+#include "fixtures.h"
 #include "memstreams.h"
 #include "programrun.h"
 #include "userbuild.h"
@@ -22,36 +23,9 @@ const std::string header =
     ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE"
     ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS\r\n";
 
-storeduser sampleuser(const std::string& name) {
-    storeduser u;
-    u.name = name;
-    u.city = "RIVER CITY, ST";
-    u.alias = "SAMPLER";
-    u.phone = "555-0100";
-    u.pwd = "HUSH";
-    u.times = 42;
-    u.help = 4;
-    u.video = 1;
-    u.bits = 0x05;
-    u.bits2 = 0xD2;
-    u.priv = 2;
-    u.xp_priv = 2;
-    u.width = 80;
-    u.len = 24;
-    u.xp_date = vornbuild::dosdate(1996, 12, 31);
-    u.ludate = vornbuild::dosdate(1995, 6, 12);
-    u.xkeys = vornbuild::keyset("12A");
-    u.up = 1024;
-    u.down = 20480;
-    u.msg = "1";
-    u.files = "1";
-    return u;
-}
+storeduser sampleuser(const std::string& name) { return vorntest::exampleuser(name); }
 
-const std::string sampleline =
-    "\"SAMPLE USER\",\"RIVER CITY, ST\",\"SAMPLER\",\"555-0100\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,"
-    "NORMAL,0,80,24,0,0,NORMAL,19961231,0,0,19950612,\"12      A                       \",0,0,1024,20480,"
-    "\"1\",\"1\",0\r\n";
+const std::string sampleline = vorntest::exampleline + "\r\n";
 
 const std::string emptyline = "\"\",\"\",\"\",\"\",\"\",0,,TTY,N,N,N,N,N,N,N,N,N,N,N,DISGRACE,0,0,0,0,0,DISGRACE,"
                               "19800000,0,0,19800000,\"" + std::string(32, ' ') + "\",0,0,0,0,\"\",\"\",0\r\n";

@@ -57,9 +57,9 @@ TEST(SelectKey, ConsoleFailuresStopTheDialogue) {
 
 TEST(KeyMatch, KeyStringDecides) {
     usertype holder;
-    holder.keys = std::string("12      A") + std::string(22, ' ') + "X";  // keys 1, 2, A and X
+    holder.keys = std::string_view("12      A" "                      " "X");  // keys 1, 2, A and X
     usertype none;
-    none.keys = std::string(32, ' ');
+    none.keys = std::string_view("                                ");
     struct Case {
         char key;
         const usertype& user;

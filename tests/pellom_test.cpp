@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fixtures.h"
 #include "programrun.h"
 #include "userbuild.h"
 
@@ -99,11 +100,7 @@ TEST(PellomFiles, UnreadableUserFileGivesZeroCounts) {
 TEST(PellomFiles, RandomBytesNeverCrashOrHang) {
     std::uint32_t state = 777;
     for (int trial = 0; trial < 20; ++trial) {
-        std::string bytes(static_cast<std::size_t>(trial * 1013 % 9000), '\0');
-        for (char& b : bytes) {
-            state = state * 1664525u + 1013904223u;
-            b = static_cast<char>(state >> 24);
-        }
+        const std::string bytes = vorntest::randombytes(static_cast<std::size_t>(trial * 1013 % 9000), state);
         tempdir dir;
         dir.write("USER.BBS", bytes);
         runresult r = pellom(dir, trial % 2 ? "\n" : "C\n");

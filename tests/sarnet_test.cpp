@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fixtures.h"
 #include "programrun.h"
 #include "userbuild.h"
 
@@ -179,11 +180,7 @@ TEST(Sarnet, UnreadableUserGivesTheMessageAndExitOne) {
 TEST(Sarnet, RandomBytesNeverCrash) {
     std::uint32_t state = 12345;
     for (int trial = 0; trial < 20; ++trial) {
-        std::string bytes(static_cast<std::size_t>(trial * 97 % 1200), '\0');
-        for (char& b : bytes) {
-            state = state * 1103515245u + 12345u;
-            b = static_cast<char>(state >> 24);
-        }
+        const std::string bytes = vorntest::randombytes(static_cast<std::size_t>(trial * 97 % 1200), state);
         tempdir dir;
         dir.write("USER.BBS", bytes);
         runresult r = sarnet(dir, std::to_string(trial % 4) + "\n");

@@ -9,16 +9,15 @@ namespace vorn {
 
 class decimal {
 public:
-    explicit decimal(std::int64_t value) {
-        end_ = std::to_chars(digits_, digits_ + sizeof digits_, value).ptr;
-    }
+    explicit decimal(std::int64_t value)
+        : length_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
     operator std::string_view() const {  // NOLINT: used where text is expected
-        return {digits_, static_cast<std::size_t>(end_ - digits_)};
+        return {digits_, length_};
     }
 
 private:
     char digits_[24];
-    char* end_;
+    std::size_t length_;
 };
 
 }  // namespace vorn

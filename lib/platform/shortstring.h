@@ -50,10 +50,9 @@ public:
 
     // Appends as much of text as still fits.
     constexpr void append(std::string_view text) {
-        const std::size_t room = Capacity - length_;
-        const std::size_t n = text.size() < room ? text.size() : room;
-        std::copy_n(text.data(), n, chars_.data() + length_);
-        length_ = static_cast<std::uint8_t>(length_ + n);
+        const std::string_view fits = text.substr(0, Capacity - length_);
+        std::copy(fits.begin(), fits.end(), chars_.begin() + length_);
+        length_ = static_cast<std::uint8_t>(length_ + fits.size());
     }
 
     friend constexpr bool operator==(const shortstring& a, std::string_view b) { return a.view() == b; }

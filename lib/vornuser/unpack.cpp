@@ -19,7 +19,8 @@ std::int32_t packedstamp(std::uint16_t date, std::uint16_t time) {
 }
 
 // For each byte i of the key set and each value of it, the eight characters of keys 8i to
-// 8i + 7: the key's letter where its bit is on, else a blank.
+// 8i + 7: the key's letter where its bit is on, else a blank. Four lookups instead of 32 bit
+// tests; a scan unpacks every user between two reads, and this was a good part of the work.
 constexpr auto keypatterns = [] {
     std::array<std::array<std::array<char, 8>, 256>, 4> table{};
     for (std::size_t i = 0; i < 4; ++i)
