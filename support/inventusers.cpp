@@ -86,6 +86,33 @@ storeduser inventuser(std::uint32_t seed) {
     return u;
 }
 
+storeduser exampleuser(const std::string& name) {
+    storeduser u;
+    u.name = name;
+    u.city = "RIVER CITY, ST";
+    u.alias = "SAMPLER";
+    u.phone = "555-0100";
+    u.pwd = "NEVERSHOWN";
+    u.times = 42;
+    u.help = 4;
+    u.video = 1;
+    u.bits = 0x01 | 0x04;
+    u.bits2 = 0x02 | 0x10 | 0x40 | 0x80;
+    u.priv = 2;
+    u.xp_priv = 2;
+    u.width = 80;
+    u.len = 24;
+    u.xp_date = dosdate(1996, 12, 31);
+    u.xp_time = dostime(13, 45, 0);  // the time never shows in the export
+    u.ludate = dosdate(1995, 6, 12);
+    u.xkeys = keyset("12A");
+    u.up = 1024;
+    u.down = 20480;
+    u.msg = "1";
+    u.files = "1";
+    return u;
+}
+
 std::vector<storeduser> sampleusers() {
     std::vector<storeduser> users;
     auto add = [&](storeduser u) { users.push_back(std::move(u)); };
@@ -116,31 +143,15 @@ std::vector<storeduser> sampleusers() {
     sysop.files = "1";
     add(sysop);
 
-    storeduser u;
-    u = {};
-    u.name = "TOBIAS \"TOBY\" RENN";  // a double quote in the name
+    // The example user under another name and place.
+    storeduser u = exampleuser("TOBIAS \"TOBY\" RENN");
     u.city = "NORTH AVERY, NB";
     u.alias = "TOBY";
     u.phone = "555-0142";
     u.pwd = "KITE";
     u.timeremaining = 60;
-    u.times = 42;
-    u.help = 4;
-    u.video = 1;
-    u.bits = 0x01 | 0x04;
-    u.bits2 = 0x02 | 0x10 | 0x40 | 0x80;
-    u.priv = 2;
-    u.width = 80;
-    u.len = 24;
-    u.xp_priv = 2;
-    u.xp_date = dosdate(1996, 12, 31);
-    u.ludate = dosdate(1995, 6, 12);
+    u.xp_time = 0;
     u.lutime = dostime(18, 2, 10);
-    u.xkeys = keyset("12A");
-    u.up = 1024;
-    u.down = 20480;
-    u.msg = "1";
-    u.files = "1";
     add(u);
 
     u = {};

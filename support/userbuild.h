@@ -51,6 +51,11 @@ std::uint32_t keyset(std::string_view letters);
 // A varied invented user, different for each seed.
 storeduser inventuser(std::uint32_t seed);
 
+// SAMPLE USER of RIVER CITY, ST, or another name: help REGULAR, video ANSI, hotkeys, fsr,
+// ibmchars, more, configured and cls on, NORMAL on both levels, expiring 31 December 1996,
+// last on 12 June 1995, keys 1, 2 and A. Its export line is known character for character.
+storeduser exampleuser(const std::string& name = "SAMPLE USER");
+
 // The users of the bundled sample file.
 std::vector<storeduser> sampleusers();
 

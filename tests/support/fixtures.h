@@ -1,5 +1,5 @@
-// Invented data shared by several tests: the made-up user whose export line is known
-// character for character, and random bytes for files no board would write.
+// Invented data shared by several tests: the export line of the example user (userbuild.h),
+// and random bytes for files no board would write.
 #pragma once
 
 #include <cstdint>
@@ -9,35 +9,7 @@
 
 namespace vorntest {
 
-// SAMPLE USER of RIVER CITY, ST: help REGULAR, video ANSI, hotkeys, fsr, ibmchars, more,
-// configured and cls on, NORMAL on both levels, expiring 31 December 1996, last on 12 June
-// 1995, keys 1, 2 and A.
-inline vornbuild::storeduser exampleuser(const std::string& name = "SAMPLE USER") {
-    vornbuild::storeduser u;
-    u.name = name;
-    u.city = "RIVER CITY, ST";
-    u.alias = "SAMPLER";
-    u.phone = "555-0100";
-    u.pwd = "NEVERSHOWN";
-    u.times = 42;
-    u.help = 4;
-    u.video = 1;
-    u.bits = 0x01 | 0x04;
-    u.bits2 = 0x02 | 0x10 | 0x40 | 0x80;
-    u.priv = 2;
-    u.xp_priv = 2;
-    u.width = 80;
-    u.len = 24;
-    u.xp_date = vornbuild::dosdate(1996, 12, 31);
-    u.xp_time = vornbuild::dostime(13, 45, 0);  // the time never shows in the export
-    u.ludate = vornbuild::dosdate(1995, 6, 12);
-    u.xkeys = vornbuild::keyset("12A");
-    u.up = 1024;
-    u.down = 20480;
-    u.msg = "1";
-    u.files = "1";
-    return u;
-}
+using vornbuild::exampleuser;
 
 // The example user's export line, 200 characters, without its line end.
 inline const std::string exampleline =

@@ -1,5 +1,6 @@
 #include "csvline.h"
 
+#include "decimal.h"
 #include "vornaccess.h"
 #include "vornmisc.h"
 
@@ -31,21 +32,7 @@ public:
         separate();
         *end_++ = text.front();
     }
-    void number(std::int64_t value) {
-        separate();
-        std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-        if (value < 0) {
-            *end_++ = '-';
-            magnitude = 0 - magnitude;
-        }
-        char digits[20];
-        char* first = digits + sizeof digits;
-        do {
-            *--first = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        while (first != digits + sizeof digits) *end_++ = *first++;
-    }
+    void number(std::int64_t value) { word(decimal(value)); }
     std::string_view line() const { return {start_, static_cast<std::size_t>(end_ - start_)}; }
 
 private:
