@@ -2,7 +2,6 @@
 // files that cannot be read.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "fixtures.h"
 #include "programrun.h"
@@ -86,11 +85,7 @@ TEST(PellomFiles, UnreadableUserFileGivesZeroCounts) {
     };
     for (const Case& c : cases) {
         tempdir dir;
-        if (c.bytes == "dir") {
-            std::filesystem::create_directory(dir.file("USER.BBS"));
-        } else if (c.bytes != "missing") {
-            dir.write("USER.BBS", c.bytes);
-        }
+        vorntest::placeuserfile(dir, c.bytes);
         runresult r = pellom(dir, "\n");
         EXPECT_EQ(r.exitcode, 0) << c.what;
         EXPECT_EQ(r.out, zero) << c.what;

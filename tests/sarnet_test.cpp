@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "fixtures.h"
 #include "programrun.h"
@@ -166,11 +165,7 @@ TEST(Sarnet, UnreadableUserGivesTheMessageAndExitOne) {
     };
     for (const Case& c : cases) {
         tempdir dir;
-        if (c.bytes == "dir") {
-            std::filesystem::create_directory(dir.file("USER.BBS"));
-        } else if (c.bytes != "missing") {
-            dir.write("USER.BBS", c.bytes);
-        }
+        vorntest::placeuserfile(dir, c.bytes);
         runresult r = sarnet(dir, c.input);
         EXPECT_EQ(r.exitcode, 1) << c.what;
         EXPECT_EQ(r.out, unable) << c.what;

@@ -1,10 +1,12 @@
 // Invented data shared by several tests: the export line of the example user (userbuild.h),
-// and random bytes for files no board would write.
+// random bytes for files no board would write, and user files that cannot be read.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "programrun.h"
 #include "userbuild.h"
 
 namespace vorntest {
@@ -25,6 +27,16 @@ inline std::string randombytes(std::size_t size, std::uint32_t& state) {
         b = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// Puts USER.BBS into dir: these bytes, or a directory of that name for "dir", or nothing at
+// all for "missing".
+inline void placeuserfile(const tempdir& dir, const std::string& bytes) {
+    if (bytes == "dir") {
+        std::filesystem::create_directory(dir.file("USER.BBS"));
+    } else if (bytes != "missing") {
+        dir.write("USER.BBS", bytes);
+    }
 }
 
 }  // namespace vorntest
