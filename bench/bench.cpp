@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
             const long toolpeak = peakmemory({tool.program}, dir, answer), floorpeak = peakmemory(floor, dir, answer);
             std::printf("%-20s %-13s %8lu %10.2f %10.2f %6.2f %12.0f %10ld %10ld\n", f.name.c_str(), tool.name.c_str(),
                         scanned, toolseconds * 1e3, floorseconds * 1e3, toolseconds / floorseconds,
-                        scanned / toolseconds, toolpeak, floorpeak);
+                        static_cast<double>(scanned) / toolseconds, toolpeak, floorpeak);
             if (f.users == 1) rss_one[t] = toolpeak;
             if (f.users == 65536 && f.stride == 12) rss_full[t] = toolpeak;
         }

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     // The lines that are not per user (header, counts) make up the rest of the totals.
     console.line(consolebytes > console.written ? consolebytes - console.written : 0);
     if (csvbytes >= 0) {
-        csv.line(static_cast<std::uint64_t>(csvbytes) > csv.written ? csvbytes - csv.written : 0);
+        csv.line(static_cast<std::uint64_t>(csvbytes) > csv.written ? static_cast<std::uint64_t>(csvbytes) - csv.written : 0);
         csv.flush();
         ::close(csv.fd);
     }

@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "console.h"
-#include "csvline.h"
-#include "csvread.h"
-#include "dravik.h"
-#include "fuzzcheck.h"
-#include "memstreams.h"
-#include "pellom.h"
-#include "vornuser.h"
+#include "dravik/csvline.h"
+#include "dravik/dravik.h"
+#include "fuzz/fuzzcheck.h"
+#include "harness/csvread.h"
+#include "harness/memstreams.h"
+#include "pellom/pellom.h"
+#include "vornuser/vornuser.h"
 
 namespace {
 
@@ -33,18 +32,17 @@ std::uint32_t completerecords(const std::string& file) {
 std::string run(char key, const std::string& file, bool exporting, std::string* csv) {
     vorntest::memreadfiles userfiles;
     userfiles.put("USER.BBS", file);
-    vorn::setuserfilesource(&userfiles);
+    const vorntest::userfilesfrom guard(userfiles);
     vorntest::memsource keyboard(std::string(1, key) + "\n");
     vorntest::memsink screen;
     vorntest::memoutputfiles exports;
-    vorn::console con(keyboard, screen);
-    const int code = vorn::runprogram(con, vorn::breakecho::caret, [&] {
-        return exporting ? vorn::dravik(con, exports) : vorn::pellom(con);
+    vorntest::testconsole t(keyboard, screen);
+    const int code = vorn::runmainblock(t.con, vorn::breakecho::caret, [&] {
+        return exporting ? vorn::dravik(t.con, exports) : vorn::pellom(t.con);
     });
     FUZZ_CHECK(code == 0);
     FUZZ_CHECK(userfiles.opens == userfiles.closes);
     if (csv) *csv = exports.contents("USER.CSV");
-    vorn::setuserfilesource(nullptr);
     return screen.text;
 }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzzcheck.h"
-#include "lineinput.h"
-#include "memstreams.h"
+#include "fuzz/fuzzcheck.h"
+#include "harness/memstreams.h"
+#include "platform/lineinput.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> expected = reference(input);
     for (std::size_t n = 0; n < expected.size() + 2; ++n) {
         vorn::string255 line;
-        FUZZ_CHECK(in.readline(line) == 0);
+        FUZZ_CHECK(!in.readline(line));
         FUZZ_CHECK(line.view() == (n < expected.size() ? expected[n] : std::string()));
     }
     return 0;

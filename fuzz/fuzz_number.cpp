@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "fuzzcheck.h"
-#include "lineinput.h"
-#include "memstreams.h"
+#include "fuzz/fuzzcheck.h"
+#include "harness/memstreams.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -52,12 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     vorntest::memsource source(input, chunk);
-    vorn::lineinput in(source);
-    std::int32_t value = 0;
-    const int result = in.readnumber(value);
-
-    const std::optional<std::int32_t> expected = reference(input);
-    FUZZ_CHECK(result == (expected ? 0 : vorn::lineinput::invalid_number));
-    if (expected) FUZZ_CHECK(value == *expected);
+    vorntest::memsink screen;
+    vorntest::testconsole t(source, screen);
+    std::optional<std::int32_t> value;
+    try {
+        value = t.con.readnumber();
+    } catch (const vorn::runtimeerror& error) {
+        FUZZ_CHECK(error.code == vorn::rt_invalid_numeric);
+    }
+    FUZZ_CHECK(value == reference(input));
     return 0;
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "csvline.h"
-#include "csvread.h"
-#include "fuzzcheck.h"
-#include "unpack.h"
+#include "dravik/csvline.h"
+#include "harness/csvread.h"
+#include "fuzz/fuzzcheck.h"
+#include "vornuser/unpack.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(user.msg.view() == msg);
     FUZZ_CHECK(user.files.view() == files);
 
-    const std::uint32_t keyset = rec[196] | (rec[197] << 8) | (rec[198] << 16) | (std::uint32_t{rec[199]} << 24);
+    const std::uint32_t keyset = std::uint32_t{rec[196]} | (std::uint32_t{rec[197]} << 8) | (std::uint32_t{rec[198]} << 16) |
+                                 (std::uint32_t{rec[199]} << 24);
     FUZZ_CHECK(user.keys.size() == 32);
     for (int k = 0; k < 32; ++k) {
         const char expected = (keyset >> k) & 1 ? "12345678ABCDEFGHIJKLMNOPQRSTUVWX"[k] : ' ';

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <csignal>
 #include <thread>
 
-#include "csvread.h"
-#include "programrun.h"
-#include "userbuild.h"
+#include "harness/csvread.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
 
 namespace {
 

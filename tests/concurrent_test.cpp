@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "csvread.h"
-#include "programrun.h"
-#include "userbuild.h"
+#include "harness/csvread.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(BoardWritingMeanwhile, ScansEndNormallyWithWholeLines) {
         const bool exporting = i % 2 == 1;
         vorntest::runoptions options;
         options.input = i % 4 == 2 ? "A\n" : "\n";
-        const vorntest::runresult r = vorntest::runprogram(exporting ? DRAVIK_PATH : PELLOM_PATH, dir, options);
+        const vorntest::runresult r = vorntest::runbuilt(exporting ? DRAVIK_PATH : PELLOM_PATH, dir, options);
         ++scans;
         ASSERT_EQ(r.exitcode, 0) << "scan " << i << ", signal " << r.signal << (r.timedout ? ", hung" : "");
         const std::string ending = " users reported, \r\n";

@@ -2,8 +2,8 @@
 // packed dates.
 #include <gtest/gtest.h>
 
-#include "vornaccess.h"
-#include "vornmisc.h"
+#include "vornaccess/vornaccess.h"
+#include "vornmisc/vornmisc.h"
 
 namespace vorn {
 namespace {

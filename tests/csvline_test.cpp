@@ -1,10 +1,11 @@
-// Export lines: the worked example, quoting, lines longer than 255 characters, the header.
+// Export lines: the example user's known line, quoting, lines longer than 255 characters, the
+// header.
 #include <gtest/gtest.h>
 
-#include "csvline.h"
-#include "fixtures.h"
-#include "unpack.h"
-#include "userbuild.h"
+#include "dravik/csvline.h"
+#include "harness/fixtures.h"
+#include "vornuser/unpack.h"
+#include "invent/userbuild.h"
 
 namespace vorn {
 namespace {
@@ -36,7 +37,7 @@ std::size_t columns(const std::string& text) {
     return count;
 }
 
-TEST(CsvLine, WorkedExample) {
+TEST(CsvLine, ExampleUserGivesItsKnownLine) {
     EXPECT_EQ(vorntest::exampleline.size(), 200u);
     EXPECT_EQ(line(sampleuser()), vorntest::exampleline);
 }
@@ -94,7 +95,7 @@ TEST(CsvLine, LongLinesAreWrittenWhole) {
     EXPECT_EQ(columns(text), csvcolumns);
     EXPECT_EQ(text.substr(text.size() - 28), ",\"MMMMMMMMMM\",\"FFFFFFFFFF\",0");
 
-    // The example user with full texts: 268 characters, as the board's own sums say.
+    // The example user with full texts: 268 characters.
     u = sampleuser();
     u.name = std::string(36, 'N');
     u.city = std::string(36, 'C');

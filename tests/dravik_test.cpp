@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "dravik.h"
-#include "fixtures.h"
-#include "memstreams.h"
-#include "programrun.h"
-#include "userbuild.h"
-#include "vornuser.h"
+#include "dravik/dravik.h"
+#include "harness/fixtures.h"
+#include "harness/memstreams.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+#include "vornuser/vornuser.h"
 
 namespace {
 
@@ -18,10 +18,7 @@ using vornbuild::storeduser;
 using vorntest::runresult;
 using vorntest::tempdir;
 
-const std::string header =
-    "NAME,CITY,ALIAS,PHONE,PASSWORD,TIMES,HELP,VIDEO,HOTKEYS,NOTAVAIL,FSR,NERD,NOULIST,BADLOGON,IBMCHARS"
-    ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE"
-    ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS\r\n";
+const std::string& header = vorntest::csvheaderline;
 
 storeduser sampleuser(const std::string& name) { return vorntest::exampleuser(name); }
 
@@ -40,10 +37,10 @@ std::string console(const std::string& announcement, const std::vector<std::stri
 runresult dravik(const tempdir& dir, const std::string& answer) {
     vorntest::runoptions options;
     options.input = answer;
-    return vorntest::runprogram(DRAVIK_PATH, dir, options);
+    return vorntest::runbuilt(DRAVIK_PATH, dir, options);
 }
 
-TEST(Dravik, WorkedExampleOfKeyA) {
+TEST(Dravik, KeyAExportsItsTwoHoldersAmong57Users) {
     // 57 records; two hold key A.
     std::vector<storeduser> users(57);
     for (std::size_t n = 0; n < users.size(); ++n) {
@@ -101,20 +98,21 @@ TEST(Dravik, ExportFileFailures) {
     const std::string prompt = "List what key? \r\nReporting All Users\r\n";
     struct Case {
         const char* what;
+        void (*place)(const std::string& csvpath);  // puts something where USER.CSV goes
         int exitcode;
         std::string out;  // the console after the prompt
     };
     const Case cases[] = {
-        {"path not found", 3, "Runtime error 003 at 0003:0010.\r\n"},
-        {"directory", 5, "Runtime error 005 at 0003:0010.\r\n"},
-        {"full disk", 101, "\r\n          Name: SAMPLE USER\r\nRuntime error 101 at 0003:0050.\r\n"},
+        {"path not found", [](const std::string& p) { fs::create_symlink("no/such/dir/USER.CSV", p); }, 3,
+         "Runtime error 003 at 0003:0010.\r\n"},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, 5, "Runtime error 005 at 0003:0010.\r\n"},
+        {"full disk", [](const std::string& p) { fs::create_symlink("/dev/full", p); }, 101,
+         "\r\n          Name: SAMPLE USER\r\nRuntime error 101 at 0003:0050.\r\n"},
     };
     for (const Case& c : cases) {
         tempdir dir;
         dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
-        if (std::string(c.what) == "path not found") fs::create_symlink("no/such/dir/USER.CSV", dir.file("USER.CSV"));
-        if (std::string(c.what) == "directory") fs::create_directory(dir.file("USER.CSV"));
-        if (std::string(c.what) == "full disk") fs::create_symlink("/dev/full", dir.file("USER.CSV"));
+        c.place(dir.file("USER.CSV"));
         runresult r = dravik(dir, "\n");
         EXPECT_EQ(r.exitcode, c.exitcode) << c.what;
         EXPECT_EQ(r.out, prompt + c.out) << c.what;
@@ -124,21 +122,21 @@ TEST(Dravik, ExportFileFailures) {
 TEST(Dravik, UserFileIsNotOpenedWhenTheExportCannotBeCreated) {
     vorntest::memreadfiles userfiles;
     userfiles.put("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
-    vorn::setuserfilesource(&userfiles);
+    const vorntest::userfilesfrom guard(userfiles);
     vorntest::memoutputfiles exports;
     exports.create_error = EACCES;
     vorntest::memsource keyboard("\n");
     vorntest::memsink screen;
-    vorn::console con(keyboard, screen);
-    EXPECT_EQ(vorn::runprogram(con, vorn::breakecho::caret, [&] { return vorn::dravik(con, exports); }), 5);
+    vorntest::testconsole t(keyboard, screen);
+    EXPECT_EQ(vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, exports); }), 5);
     EXPECT_EQ(userfiles.opens, 0);
-    vorn::setuserfilesource(nullptr);
 }
 
 std::string hex(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string text;
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         text += digits[c >> 4];
         text += digits[c & 15];
     }
@@ -175,7 +173,7 @@ TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
         const std::string keys = [&] {
             std::string k(32, ' ');
             const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
-            for (int i = 0; i < 32; ++i) if (u.xkeys & (1u << i)) k[i] = letters[i];
+            for (std::size_t i = 0; i < 32; ++i) if (u.xkeys & (1u << i)) k[i] = letters[i];
             return k;
         }();
         expected += hex(u.name) + "," + hex(u.city) + "," + hex(u.alias) + "," + hex(u.phone) + ",," + hex(keys) +

@@ -5,27 +5,26 @@
 // like a success.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 
-#include "csvread.h"
-#include "dravik.h"
-#include "faultsink.h"
-#include "memstreams.h"
-#include "osfile.h"
-#include "pellom.h"
-#include "programrun.h"
-#include "sarnet.h"
-#include "userbuild.h"
+#include "harness/csvread.h"
+#include "dravik/dravik.h"
+#include "harness/faultsink.h"
+#include "harness/fixtures.h"
+#include "harness/memstreams.h"
+#include "platform/os.h"
+#include "platform/textfile.h"
+#include "pellom/pellom.h"
+#include "harness/programrun.h"
+#include "sarnet/sarnet.h"
+#include "invent/userbuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vorn::faultsink;
+using vorntest::faultsink;
 using vorntest::tempdir;
 
 // The disk's files, with every write of a created file passing through a faultsink.
@@ -33,28 +32,34 @@ class faultyfiles : public vorn::outputfiles {
 public:
     faultyfiles(std::size_t after, int error, faultsink::repeat mode) : after_(after), error_(error), mode_(mode) {}
 
-    int create(const char* name, vorn::outsink*& sink) override {
-        if (int err = vorn::osoutputfiles().create(name, disk_)) return err;
-        fault_.emplace(*disk_, after_, error_, mode_);
-        sink = &*fault_;
-        return 0;
+    vorn::outputfileptr create(const char* name, std::error_code& error) override {
+        vorn::outputfileptr disk = vorn::osoutputfiles().create(name, error);
+        if (!disk) return nullptr;
+        file_.emplace(std::move(disk), after_, error_, mode_);
+        return vorn::outputfileptr(&*file_);
     }
-    int close(vorn::outsink*) override { return vorn::osoutputfiles().close(disk_); }
 
 private:
+    class faultyfile : public vorn::outputfile {
+    public:
+        faultyfile(vorn::outputfileptr disk, std::size_t after, int error, faultsink::repeat mode)
+            : disk_(std::move(disk)), fault_(*disk_, after, error, mode) {}
+        vorn::ioresult writeall(std::string_view bytes) override { return fault_.writeall(bytes); }
+        std::error_code close() override { return disk_->close(); }
+        void release() noexcept override { disk_.reset(); }
+
+    private:
+        vorn::outputfileptr disk_;
+        faultsink fault_;
+    };
+
     std::size_t after_;
     int error_;
     faultsink::repeat mode_;
-    vorn::outsink* disk_ = nullptr;
-    std::optional<faultsink> fault_;
+    std::optional<faultyfile> file_;
 };
 
 enum class program { sarnet, pellom, dravik };
-
-struct outcome {
-    int code;
-    std::string console;
-};
 
 class Faults : public ::testing::Test {
 protected:
@@ -68,25 +73,24 @@ protected:
     }
     void TearDown() override { fs::current_path(previous_); }
 
-    // Runs a program's main block with the console and USER.CSV given.
-    outcome run(program which, vorn::outsink& screen, vorn::outputfiles& files) {
+    // Runs a program's main block with the console and USER.CSV given; returns the exit code.
+    int run(program which, vorn::outsink& screen, vorn::outputfiles& files) {
         vorntest::memsource keyboard(which == program::sarnet ? "999\n" : "\n");
-        vorn::console con(keyboard, screen);
-        int code = vorn::runprogram(con, which == program::sarnet ? vorn::breakecho::silent : vorn::breakecho::caret,
-                                    [&] {
-                                        switch (which) {
-                                        case program::sarnet: return vorn::sarnet(con);
-                                        case program::pellom: return vorn::pellom(con);
-                                        default: return vorn::dravik(con, files);
-                                        }
-                                    });
-        return {code, ""};
+        vorntest::testconsole t(keyboard, screen);
+        const auto echo = which == program::sarnet ? vorn::breakecho::silent : vorn::breakecho::caret;
+        return vorn::runmainblock(t.con, echo, [&] {
+            switch (which) {
+            case program::sarnet: return vorn::sarnet(t.con);
+            case program::pellom: return vorn::pellom(t.con);
+            default: return vorn::dravik(t.con, files);
+            }
+        });
     }
 
     // The console and USER.CSV of a run with nothing failing.
     std::pair<std::string, std::string> clean(program which) {
         vorntest::memsink screen;
-        EXPECT_EQ(run(which, screen, vorn::osoutputfiles()).code, 0);
+        EXPECT_EQ(run(which, screen, vorn::osoutputfiles()), 0);
         return {screen.text, dir_.read("USER.CSV").value_or("")};
     }
 
@@ -116,14 +120,14 @@ TEST_F(Faults, ConsoleWriteFailures) {
                                                 << c.error << (c.mode == faultsink::repeat::once ? " once" : " for good"));
                 vorntest::memsink screen;
                 faultsink failing(screen, after, c.error, c.mode);
-                EXPECT_EQ(run(which, failing, vorn::osoutputfiles()).code, c.code);
+                EXPECT_EQ(run(which, failing, vorn::osoutputfiles()), c.code);
                 if (c.mode == faultsink::repeat::persistent) {
                     // Nothing gets past the failure, not even the message.
                     EXPECT_EQ(screen.text, full.substr(0, after));
                 } else {
                     // What was buffered goes out after the failure, then the message, even
                     // when the failed write was the last one.
-                    const std::string message = vorn::runerrormessage(c.code, {vorn::at::console_output, vorn::at::write});
+                    const std::string message(vorn::runerrormessage(c.code, {vorn::at::console_output, vorn::at::write}));
                     ASSERT_GE(screen.text.size(), message.size());
                     const std::size_t shown = screen.text.size() - message.size();
                     EXPECT_LE(shown, full.size());
@@ -137,21 +141,20 @@ TEST_F(Faults, ConsoleWriteFailures) {
 
 TEST_F(Faults, ExportFileWriteFailures) {
     const auto [console, csv] = clean(program::dravik);
-    ASSERT_GT(csv.size(), 3 * vorn::bufwriter::default_capacity);
+    ASSERT_GT(csv.size(), 3 * vorn::outputbuffersize);
     const std::size_t header = 245;
     for (std::size_t after : {std::size_t{0}, std::size_t{100}, header, csv.size() / 2, csv.size() - 1}) {
         for (const FaultCase& c : faultcases) {
             SCOPED_TRACE(testing::Message() << "after " << after << " bytes, errno " << c.error);
             vorntest::memsink screen;
             faultyfiles files(after, c.error, c.mode);
-            const outcome r = run(program::dravik, screen, files);
-            EXPECT_EQ(r.code, c.code);
+            EXPECT_EQ(run(program::dravik, screen, files), c.code);
             // USER.CSV keeps exactly the bytes that reached it.
             EXPECT_EQ(dir_.read("USER.CSV"), csv.substr(0, after));
             // The console stops with the error of USER.CSV; no count lines.
             // The last byte goes out with the close; the others with a write in the scan.
             const std::uint16_t where = after == csv.size() - 1 ? vorn::at::close : vorn::at::write;
-            const std::string message = vorn::runerrormessage(c.code, {vorn::at::export_file, where});
+            const std::string message(vorn::runerrormessage(c.code, {vorn::at::export_file, where}));
             ASSERT_GE(screen.text.size(), message.size());
             EXPECT_EQ(screen.text.substr(screen.text.size() - message.size()), message);
             EXPECT_EQ(screen.text.find("users scanned"), std::string::npos);
@@ -161,67 +164,73 @@ TEST_F(Faults, ExportFileWriteFailures) {
     }
 }
 
-// The real paths, end to end.
-struct PathCase {
-    const char* what;
-    const char* program;
-    int exitcode;
-    const char* out;  // exact console output, or nullptr to check only the exit code
-    bool csv_exists;
-};
+const char* const programs[] = {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH};
 
-TEST(FaultPaths, RealBrokenPaths) {
-    const std::string listing_zero = "List what key? \r\nReporting All Users\r\n\r\n\r\n0 users scanned, \r\n0 users reported, \r\n";
-    const std::string unable = "\r\nEnter User Number to Read? \r\n\r\nUnable to read USER.BBS\r\n\r\n";
-    const PathCase cases[] = {
-        {"stdout full", SARNET_PATH, 101, nullptr, false},
-        {"stdout full", PELLOM_PATH, 101, nullptr, false},
-        {"stdout full", DRAVIK_PATH, 101, nullptr, false},
-        {"stdout closed", SARNET_PATH, 105, "", false},
-        {"stdout closed", PELLOM_PATH, 105, "", false},
-        {"stdout closed", DRAVIK_PATH, 105, "", false},
-        {"stdin closed", SARNET_PATH, 104, "\r\nEnter User Number to Read? Runtime error 104 at 0002:0030.\r\n", false},
-        {"stdin closed", PELLOM_PATH, 104, "List what key? Runtime error 104 at 0002:0030.\r\n", false},
-        {"stdin closed", DRAVIK_PATH, 104, "List what key? Runtime error 104 at 0002:0030.\r\n", false},
-        {"USER.BBS a directory", SARNET_PATH, 1, unable.c_str(), false},
-        {"USER.BBS a directory", PELLOM_PATH, 0, listing_zero.c_str(), false},
-        {"USER.BBS a directory", DRAVIK_PATH, 0, listing_zero.c_str(), true},
-        {"USER.BBS unreadable", SARNET_PATH, 1, unable.c_str(), false},
-        {"USER.BBS unreadable", PELLOM_PATH, 0, listing_zero.c_str(), false},
-        {"USER.BBS unreadable", DRAVIK_PATH, 0, listing_zero.c_str(), true},
-        {"USER.CSV a directory", DRAVIK_PATH, 5, "List what key? \r\nReporting All Users\r\nRuntime error 005 at 0003:0010.\r\n", true},
-        {"directory removed", SARNET_PATH, 1, unable.c_str(), false},
-        {"directory removed", PELLOM_PATH, 0, listing_zero.c_str(), false},
-        {"directory removed", DRAVIK_PATH, 3, "List what key? \r\nReporting All Users\r\nRuntime error 003 at 0003:0010.\r\n", false},
+std::string answerfor(const std::string& program) { return program == SARNET_PATH ? "0\n" : "\n"; }
+
+const std::string unable = "\r\nEnter User Number to Read? \r\n\r\nUnable to read USER.BBS\r\n\r\n";
+const std::string listing_zero =
+    "List what key? \r\nReporting All Users\r\n\r\n\r\n0 users scanned, \r\n0 users reported, \r\n";
+
+// A user file that cannot be read is no run-time error: sarnet cannot show the user, pellom
+// and dravik find no users.
+TEST(FaultPaths, UserFileThatCannotBeRead) {
+    using vorntest::brokenuserfile;
+    for (brokenuserfile kind : {brokenuserfile::missing, brokenuserfile::empty, brokenuserfile::hundredbytes,
+                                brokenuserfile::directory, brokenuserfile::unreadable}) {
+        for (const std::string program : programs) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " / " << program);
+            tempdir dir;
+            vorntest::placeuserfile(dir, kind);
+            vorntest::runoptions options;
+            options.input = answerfor(program);
+            options.unprivileged = kind == brokenuserfile::unreadable;  // root reads any file
+            const vorntest::runresult r = vorntest::runbuilt(program, dir, options);
+            if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+            EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
+            EXPECT_EQ(r.out, program == SARNET_PATH ? unable : listing_zero);
+            EXPECT_EQ(dir.read("USER.CSV"), program == DRAVIK_PATH ? std::optional<std::string>(vorntest::csvheaderline) : std::nullopt);
+        }
+    }
+}
+
+// The machine around the programs: standard streams closed or full, the working directory
+// gone.
+TEST(FaultPaths, BrokenSurroundings) {
+    struct Case {
+        const char* what;
+        void (*setup)(vorntest::runoptions&);
+        int exitcode[3];        // sarnet, pellom, dravik
+        const char* out[3];     // exact console output, or nullptr to check only the exit code
+        bool csv_exists[3];
     };
-    const bool root = ::geteuid() == 0;
-    for (const PathCase& c : cases) {
-        const std::string what = c.what;
-        if (what == "USER.BBS unreadable" && root) continue;  // root reads any file
-        SCOPED_TRACE(what + " / " + c.program);
-        tempdir dir;
-        dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
-        vorntest::runoptions options;
-        options.input = std::string(c.program) == SARNET_PATH ? "0\n" : "\n";
-        if (what == "stdout full") options.output_to = "/dev/full";
-        if (what == "stdout closed") options.close_output = true;
-        if (what == "stdin closed") options.close_input = true;
-        if (what == "USER.BBS a directory") {
-            fs::remove(dir.file("USER.BBS"));
-            fs::create_directory(dir.file("USER.BBS"));
-        }
-        if (what == "USER.BBS unreadable") ::chmod(dir.file("USER.BBS").c_str(), 0);
-        if (what == "USER.CSV a directory") fs::create_directory(dir.file("USER.CSV"));
-        if (what == "directory removed") options.remove_workdir = true;
-
-        const vorntest::runresult r = vorntest::runprogram(c.program, dir, options);
-        EXPECT_EQ(r.exitcode, c.exitcode);
-        if (c.out) {
-            EXPECT_EQ(r.out, c.out);
-        }
-        EXPECT_EQ(fs::exists(dir.file("USER.CSV")), c.csv_exists);
-        if (c.csv_exists && !fs::is_directory(dir.file("USER.CSV"))) {
-            EXPECT_EQ(dir.read("USER.CSV")->substr(0, 5), "NAME,");
+    const std::string stdin_closed_sarnet = "\r\nEnter User Number to Read? Runtime error 104 at 0002:0030.\r\n";
+    const std::string stdin_closed_key = "List what key? Runtime error 104 at 0002:0030.\r\n";
+    const std::string removed_dravik = "List what key? \r\nReporting All Users\r\nRuntime error 003 at 0003:0010.\r\n";
+    const Case cases[] = {
+        {"stdout full", [](vorntest::runoptions& o) { o.output_to = "/dev/full"; }, {101, 101, 101},
+         {nullptr, nullptr, nullptr}, {false, false, false}},
+        {"stdout closed", [](vorntest::runoptions& o) { o.close_output = true; }, {105, 105, 105}, {"", "", ""},
+         {false, false, false}},
+        {"stdin closed", [](vorntest::runoptions& o) { o.close_input = true; }, {104, 104, 104},
+         {stdin_closed_sarnet.c_str(), stdin_closed_key.c_str(), stdin_closed_key.c_str()}, {false, false, false}},
+        {"directory removed", [](vorntest::runoptions& o) { o.remove_workdir = true; }, {1, 0, 3},
+         {unable.c_str(), listing_zero.c_str(), removed_dravik.c_str()}, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t p = 0; p < 3; ++p) {
+            SCOPED_TRACE(std::string(c.what) + " / " + programs[p]);
+            tempdir dir;
+            dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
+            vorntest::runoptions options;
+            options.input = answerfor(programs[p]);
+            c.setup(options);
+            const vorntest::runresult r = vorntest::runbuilt(programs[p], dir, options);
+            EXPECT_EQ(r.exitcode, c.exitcode[p]);
+            if (c.out[p]) {
+                EXPECT_EQ(r.out, c.out[p]);
+            }
+            EXPECT_EQ(fs::exists(dir.file("USER.CSV")), c.csv_exists[p]);
         }
     }
 }

@@ -1,9 +1,9 @@
 // Key selection: the dialogue for every kind of answer, and the key test.
 #include <gtest/gtest.h>
 
-#include "console.h"
-#include "keyselect.h"
-#include "memstreams.h"
+#include "platform/console.h"
+#include "pellom/keyselect.h"
+#include "harness/memstreams.h"
 
 namespace vorn {
 namespace {
@@ -40,9 +40,9 @@ TEST(SelectKey, AnswersAndAnnouncements) {
     for (const Answer& a : answers) {
         vorntest::memsource keyboard(a.typed);
         vorntest::memsink screen;
-        console con(keyboard, screen);
-        EXPECT_EQ(selectkey(con), a.key) << a.typed;
-        con.flush();
+        vorntest::testconsole t(keyboard, screen);
+        EXPECT_EQ(selectkey(t.con), a.key) << a.typed;
+        t.con.flush();
         EXPECT_EQ(screen.text, "List what key? \r\n" + std::string(a.announcement) + "\r\n") << a.typed;
     }
 }
@@ -50,8 +50,8 @@ TEST(SelectKey, AnswersAndAnnouncements) {
 TEST(SelectKey, ConsoleFailuresStopTheDialogue) {
     vorntest::failingsource broken(EIO);
     vorntest::memsink screen;
-    console con(broken, screen);
-    EXPECT_EQ(runprogram(con, breakecho::caret, [&] { return selectkey(con) == '\0' ? 0 : 1; }), 5);
+    vorntest::testconsole t(broken, screen);
+    EXPECT_EQ(runmainblock(t.con, breakecho::caret, [&] { return selectkey(t.con) == '\0' ? 0 : 1; }), 5);
     EXPECT_EQ(screen.text, "List what key? Runtime error 005 at 0002:0030.\r\n");
 }
 

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
-#include "lineinput.h"
-#include "memstreams.h"
+#include "harness/memstreams.h"
+#include "platform/console.h"
+#include "platform/lineinput.h"
 
 namespace vorn {
 namespace {
@@ -18,7 +20,7 @@ std::vector<std::string> readlines(const std::string& input, std::size_t chunk) 
     std::vector<std::string> lines;
     for (int i = 0; i < 5; ++i) {
         string255 line;
-        EXPECT_EQ(in.readline(line), 0);
+        EXPECT_FALSE(in.readline(line));
         lines.emplace_back(line.view());
     }
     return lines;
@@ -53,51 +55,53 @@ TEST(LineInput, KeepsAtMost255CharactersAndDiscardsTheRest) {
 
 struct NumberCase {
     std::string input;
-    int result;  // 0 or lineinput::invalid_number
-    std::int32_t value;
+    std::optional<std::int32_t> value;  // nothing: not a number, error 106
     std::string nextline;  // the line read after the number
 };
 
 TEST(LineInput, NumbersAsTyped) {
-    const int bad = lineinput::invalid_number;
     const NumberCase cases[] = {
-        {"12\nnext\n", 0, 12, "next"},
-        {"12 and more words\nnext\n", 0, 12, "next"},   // the rest of the line is discarded
-        {"  \t\n\n   7\r\nnext\n", 0, 7, "next"},        // blanks and line ends are skipped
-        {"", 0, 0, ""},                                  // input ends before a number
-        {"   \n  ", 0, 0, ""},
-        {"-1\n", 0, -1, ""},
-        {"+65536\n", 0, 65536, ""},
-        {"2147483647\n", 0, 2147483647, ""},
-        {"-2147483648\n", 0, INT32_MIN, ""},
-        {"$FF\n", 0, 255, ""},
-        {"$ffffffff\n", 0, -1, ""},
-        {"-$10\n", 0, -16, ""},
-        {std::string(29, '0') + "42\n", 0, 42, ""},  // 31 characters
-        {"12\x1A" "34\n", 0, 12, ""},                    // Ctrl-Z ends the number and the input
-        {"12abc\n", bad, 0, ""},
-        {"abc\n", bad, 0, ""},
-        {"2147483648\n", bad, 0, ""},
-        {"-2147483649\n", bad, 0, ""},
-        {"$100000000\n", bad, 0, ""},
-        {"$\n", bad, 0, ""},
-        {"+\n", bad, 0, ""},
-        {"1.5\n", bad, 0, ""},
-        {"99999999999999999999999999999999\n", bad, 0, ""},  // 32 digits, far out of range
+        {"12\nnext\n", 12, "next"},
+        {"12 and more words\nnext\n", 12, "next"},   // the rest of the line is discarded
+        {"  \t\n\n   7\r\nnext\n", 7, "next"},        // blanks and line ends are skipped
+        {"", 0, ""},                                  // input ends before a number
+        {"   \n  ", 0, ""},
+        {"-1\n", -1, ""},
+        {"+65536\n", 65536, ""},
+        {"2147483647\n", 2147483647, ""},
+        {"-2147483648\n", INT32_MIN, ""},
+        {"$FF\n", 255, ""},
+        {"$ffffffff\n", -1, ""},
+        {"-$10\n", -16, ""},
+        {std::string(29, '0') + "42\n", 42, ""},  // 31 characters
+        {"12\x1A" "34\n", 12, ""},                    // Ctrl-Z ends the number and the input
+        {"12abc\n", std::nullopt, ""},
+        {"abc\n", std::nullopt, ""},
+        {"2147483648\n", std::nullopt, ""},
+        {"-2147483649\n", std::nullopt, ""},
+        {"$100000000\n", std::nullopt, ""},
+        {"$\n", std::nullopt, ""},
+        {"+\n", std::nullopt, ""},
+        {"1.5\n", std::nullopt, ""},
+        {"0x10\n", std::nullopt, ""},
+        {"99999999999999999999999999999999\n", std::nullopt, ""},  // 32 digits, far out of range
         // Only the first 32 characters form the number; the 33rd starts the discarded rest.
-        {std::string(31, '0') + "512\nnext\n", 0, 5, "next"},
+        {std::string(31, '0') + "512\nnext\n", 5, "next"},
     };
     for (const NumberCase& c : cases) {
         for (std::size_t chunk : {1u, 4096u}) {
             memsource source(c.input, chunk);
-            lineinput in(source);
-            std::int32_t value = 0;
-            EXPECT_EQ(in.readnumber(value), c.result) << c.input;
-            if (c.result == 0) {
-                EXPECT_EQ(value, c.value) << c.input;
-                string255 next;
-                EXPECT_EQ(in.readline(next), 0);
-                EXPECT_EQ(next.view(), c.nextline) << c.input;
+            vorntest::memsink screen;
+            vorntest::testconsole t(source, screen);
+            try {
+                const std::int32_t value = t.con.readnumber();
+                ASSERT_TRUE(c.value) << c.input << " read as " << value;
+                EXPECT_EQ(value, *c.value) << c.input;
+                EXPECT_EQ(t.con.readln().view(), c.nextline) << c.input;
+            } catch (const runtimeerror& e) {
+                EXPECT_FALSE(c.value) << c.input;
+                EXPECT_EQ(e.code, rt_invalid_numeric);
+                EXPECT_EQ(e.where.offset, at::number);
             }
         }
     }
@@ -107,9 +111,9 @@ TEST(LineInput, ReadFailuresComeBackAsErrno) {
     vorntest::failingsource source(EIO);
     lineinput in(source);
     string255 line;
-    EXPECT_EQ(in.readline(line), EIO);
-    std::int32_t value = 0;
-    EXPECT_EQ(in.readnumber(value), EIO);
+    EXPECT_EQ(in.readline(line), vorntest::oserror(EIO));
+    numberword word;
+    EXPECT_EQ(in.readnumberword(word), vorntest::oserror(EIO));
 }
 
 TEST(ShortString, KeepsAtMostItsCapacity) {

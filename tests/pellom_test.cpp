@@ -1,11 +1,8 @@
-// pellom end to end: transcripts compared byte for byte, the 16-bit user number limit, and
-// files that cannot be read.
+// pellom end to end: transcripts compared byte for byte, and the 16-bit user number limit.
 #include <gtest/gtest.h>
 
-
-#include "fixtures.h"
-#include "programrun.h"
-#include "userbuild.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
 
 namespace {
 
@@ -23,7 +20,7 @@ storeduser holder(const std::string& name, const std::string& keys) {
 runresult pellom(const tempdir& dir, const std::string& answer) {
     vorntest::runoptions options;
     options.input = answer;
-    return vorntest::runprogram(PELLOM_PATH, dir, options);
+    return vorntest::runbuilt(PELLOM_PATH, dir, options);
 }
 
 std::string transcript(const std::string& announcement, const std::vector<std::string>& names,
@@ -72,37 +69,6 @@ TEST_F(Pellom, ScanEndsAtTheFirstIncompleteRecord) {
     dir.write("USER.BBS", whole.substr(0, 4 * 240 + 100));
     EXPECT_EQ(pellom(dir, "\n").out,
               transcript("Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE"}, 4));
-}
-
-TEST(PellomFiles, UnreadableUserFileGivesZeroCounts) {
-    const std::string zero = transcript("Reporting All Users", {}, 0);
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"missing", "missing"}, {"empty", ""}, {"100 bytes", std::string(100, 'Z')}, {"directory", "dir"},
-    };
-    for (const Case& c : cases) {
-        tempdir dir;
-        vorntest::placeuserfile(dir, c.bytes);
-        runresult r = pellom(dir, "\n");
-        EXPECT_EQ(r.exitcode, 0) << c.what;
-        EXPECT_EQ(r.out, zero) << c.what;
-    }
-}
-
-TEST(PellomFiles, RandomBytesNeverCrashOrHang) {
-    std::uint32_t state = 777;
-    for (int trial = 0; trial < 20; ++trial) {
-        const std::string bytes = vorntest::randombytes(static_cast<std::size_t>(trial * 1013 % 9000), state);
-        tempdir dir;
-        dir.write("USER.BBS", bytes);
-        runresult r = pellom(dir, trial % 2 ? "\n" : "C\n");
-        EXPECT_EQ(r.exitcode, 0) << trial;
-        EXPECT_FALSE(r.timedout);
-        EXPECT_NE(r.out.find(" users reported, \r\n"), std::string::npos);
-    }
 }
 
 TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {

@@ -1,43 +1,48 @@
 // The platform layer: buffered output, injected faults, the error numbers and the stop paths.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 
-#include "bufwriter.h"
-#include "console.h"
-#include "faultsink.h"
-#include "memstreams.h"
-#include "runerror.h"
-#include "textfile.h"
+#include "harness/faultsink.h"
+#include "harness/memstreams.h"
+#include "platform/bufwriter.h"
+#include "platform/console.h"
+#include "platform/runerror.h"
+#include "platform/textfile.h"
 
 namespace vorn {
 namespace {
 
+using vorntest::faultsink;
 using vorntest::memsink;
 using vorntest::memsource;
+using vorntest::oserror;
+using vorntest::testconsole;
 
 // Counts the writes that reach the sink, to see where units are cut.
 class countingsink : public memsink {
 public:
-    int writeall(std::string_view bytes, std::size_t& written) override {
+    ioresult writeall(std::string_view bytes) override {
         ++writes;
-        return memsink::writeall(bytes, written);
+        return memsink::writeall(bytes);
     }
     int writes = 0;
 };
 
 TEST(BufWriter, KeepsEachUnitWholeAndWritesInFewCalls) {
     countingsink sink;
-    bufwriter out(sink, 10);
-    ASSERT_EQ(out.write({"abc", "def"}), 0);  // 6 buffered
-    ASSERT_EQ(out.write({"ghij"}), 0);        // 10: fits exactly
+    std::array<char, 10> storage;
+    bufwriter out(sink, storage);
+    ASSERT_FALSE(out.write("abc", "def"));  // 6 buffered
+    ASSERT_FALSE(out.write("ghij"));        // 10: fits exactly
     EXPECT_EQ(sink.writes, 0);
-    ASSERT_EQ(out.write({"kl"}), 0);  // does not fit: the first ten go out whole
+    ASSERT_FALSE(out.write("kl"));  // does not fit: the first ten go out whole
     EXPECT_EQ(sink.text, "abcdefghij");
-    ASSERT_EQ(out.write({"0123456789AB"}), 0);  // larger than the buffer: written directly
+    ASSERT_FALSE(out.write("0123456789AB"));  // larger than the buffer: written directly
     EXPECT_EQ(sink.text, "abcdefghijkl0123456789AB");
-    ASSERT_EQ(out.writeline({"x", "y"}), 0);
-    ASSERT_EQ(out.flush(), 0);
+    ASSERT_FALSE(out.writeline("x", "y"));
+    ASSERT_FALSE(out.flush());
     EXPECT_EQ(sink.text, "abcdefghijkl0123456789ABxy\r\n");
     EXPECT_EQ(sink.writes, 4);
 }
@@ -50,12 +55,12 @@ TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
     for (Case c : {Case{faultsink::repeat::once, "0123456789"}, Case{faultsink::repeat::persistent, "0123"}}) {
         memsink target;
         faultsink sink(target, 4, ENOSPC, c.mode);
-        bufwriter out(sink, 64);
-        ASSERT_EQ(out.write({"0123456789"}), 0);
-        EXPECT_EQ(out.flush(), ENOSPC);
-        EXPECT_EQ(target.text, "0123");  // what fitted reached the target
-        EXPECT_EQ(out.pending(), 6u);    // the rest stays buffered
-        out.flush();
+        std::array<char, 64> storage;
+        bufwriter out(sink, storage);
+        ASSERT_FALSE(out.write("0123456789"));
+        EXPECT_EQ(out.flush(), oserror(ENOSPC));
+        EXPECT_EQ(target.text, "0123");  // what fitted reached the target; the rest stays buffered
+        (void)out.flush();
         EXPECT_EQ(target.text, c.after_retry);
     }
 }
@@ -74,7 +79,7 @@ TEST(RunError, MapsOperatingSystemErrors) {
         {EROFS, ioop::create, 150},       {EBADF, ioop::read, 104},   {EBADF, ioop::write, 105},
         {EIO, ioop::write, 5},            {EPIPE, ioop::write, 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(runerrorcode(c.err, c.op), c.code) << "errno " << c.err;
+    for (const Case& c : cases) EXPECT_EQ(runerrorcode(oserror(c.err), c.op), c.code) << "errno " << c.err;
 }
 
 TEST(RunError, MessageHasThreeDigitsAndTheLocation) {
@@ -82,14 +87,14 @@ TEST(RunError, MessageHasThreeDigitsAndTheLocation) {
     EXPECT_EQ(runerrormessage(106, {0x0002, 0x00AB}), "Runtime error 106 at 0002:00AB.\r\n");
 }
 
-TEST(RunProgram, WriteFailureFlushesWhatItCanThenReportsTheError) {
+TEST(RunMainBlock, WriteFailureFlushesWhatItCanThenReportsTheError) {
     memsink screen;
     faultsink failing(screen, 5, ENOSPC, faultsink::repeat::once);
     memsource keyboard("");
-    console con(keyboard, failing);
-    int code = runprogram(con, breakecho::caret, [&] {
-        con.writeln({"first line"});
-        con.flush();
+    testconsole t(keyboard, failing);
+    const int code = runmainblock(t.con, breakecho::caret, [&] {
+        t.con.writeln("first line");
+        t.con.flush();
         return 0;
     });
     EXPECT_EQ(code, 101);
@@ -97,13 +102,13 @@ TEST(RunProgram, WriteFailureFlushesWhatItCanThenReportsTheError) {
     EXPECT_EQ(screen.text, "first line\r\nRuntime error 101 at 0001:0020.\r\n");
 }
 
-TEST(RunProgram, BreakWritesCaretOrNothing) {
+TEST(RunMainBlock, BreakWritesCaretOrNothing) {
     for (auto [echo, expected] : {std::pair{breakecho::caret, "name\r\n^C\r\n"}, std::pair{breakecho::silent, "name\r\n"}}) {
         memsink screen;
         memsource keyboard("");
-        console con(keyboard, screen);
-        int code = runprogram(con, echo, [&]() -> int {
-            con.writeln({"name"});
+        testconsole t(keyboard, screen);
+        const int code = runmainblock(t.con, echo, [&]() -> int {
+            t.con.writeln("name");
             throw breakrequest{};
         });
         EXPECT_EQ(code, 255);
@@ -111,32 +116,33 @@ TEST(RunProgram, BreakWritesCaretOrNothing) {
     }
 }
 
-TEST(RunProgram, NormalEndFlushesAndAFailingFlushIsNoSuccess) {
+TEST(RunMainBlock, NormalEndFlushesAndAFailingFlushIsNoSuccess) {
     memsink screen;
     faultsink full(screen, 0, ENOSPC, faultsink::repeat::persistent);
     memsource keyboard("");
-    console con(keyboard, full);
-    EXPECT_EQ(runprogram(con, breakecho::caret, [&] {
-                  con.writeln({"done"});
+    testconsole t(keyboard, full);
+    EXPECT_EQ(runmainblock(t.con, breakecho::caret, [&] {
+                  t.con.writeln("done");
                   return 0;
               }),
               101);
     EXPECT_EQ(screen.text, "");
 }
 
-TEST(TextFile, WritesLinesAndReportsCreateAndWriteFailures) {
+TEST(TextFile, WritesLinesAndReportsCreateFailures) {
     vorntest::memoutputfiles files;
+    std::array<char, 64> buffer;
     {
-        textfile file(files, "OUT.TXT", at::export_file);
-        file.writeln({"one"});
-        file.writeln({"two", ",", "three"});
+        textfile file(files, "OUT.TXT", at::export_file, buffer);
+        file.writeln("one");
+        file.writeln("two", ",", "three");
         file.close();
     }
     EXPECT_EQ(files.contents("OUT.TXT"), "one\r\ntwo,three\r\n");
 
     files.create_error = EACCES;
     try {
-        textfile file(files, "OUT.TXT", at::export_file);
+        textfile file(files, "OUT.TXT", at::export_file, buffer);
         FAIL() << "create should have failed";
     } catch (const runtimeerror& e) {
         EXPECT_EQ(e.code, 5);
@@ -146,9 +152,10 @@ TEST(TextFile, WritesLinesAndReportsCreateAndWriteFailures) {
 
 TEST(TextFile, AbandonedFileKeepsWholeLinesUnlessItsOwnWriteFailed) {
     vorntest::memoutputfiles files;
+    std::array<char, 64> buffer;
     try {
-        textfile file(files, "OUT.TXT", at::export_file);
-        file.writeln({"kept"});
+        textfile file(files, "OUT.TXT", at::export_file, buffer);
+        file.writeln("kept");
         throw breakrequest{};
     } catch (const breakrequest&) {
     }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 TEST(Sample, BundledFileMatchesItsGenerator) {
     std::ifstream in(std::string(SOURCE_DIR) + "/sample/USER.BBS", std::ios::binary);

@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include "fixtures.h"
-#include "programrun.h"
-#include "userbuild.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ std::string bareshown(const std::string& name) {
 
 runresult sarnet(const tempdir& dir, const std::string& input, runoptions options = {}) {
     options.input = input;
-    return vorntest::runprogram(SARNET_PATH, dir, options);
+    return vorntest::runbuilt(SARNET_PATH, dir, options);
 }
 
 TEST(Sarnet, ShowsEveryFieldOfTheChosenUser) {
@@ -148,39 +147,23 @@ TEST(Sarnet, OldShortRecordsShowEveryUserToTheLast) {
     EXPECT_EQ(r.out, unable);
 }
 
-TEST(Sarnet, UnreadableUserGivesTheMessageAndExitOne) {
+TEST(Sarnet, UserWithoutAWholeRecordGivesTheMessageAndExitOne) {
     const std::string whole = vornbuild::buildfile({bare("A"), bare("B")}, 12);
     struct Case {
         const char* what;
-        std::string bytes;  // the file, or "dir" for a directory
+        std::string bytes;
         const char* input;
     };
     const Case cases[] = {
         {"past the end", whole, "2\n"},
         {"partial last record", whole.substr(0, 479), "1\n"},
-        {"empty file", "", "0\n"},
-        {"100 bytes", std::string(100, '\x7F'), "0\n"},
-        {"missing", "missing", "0\n"},
-        {"directory", "dir", "0\n"},
     };
     for (const Case& c : cases) {
         tempdir dir;
-        vorntest::placeuserfile(dir, c.bytes);
+        dir.write("USER.BBS", c.bytes);
         runresult r = sarnet(dir, c.input);
         EXPECT_EQ(r.exitcode, 1) << c.what;
         EXPECT_EQ(r.out, unable) << c.what;
-    }
-}
-
-TEST(Sarnet, RandomBytesNeverCrash) {
-    std::uint32_t state = 12345;
-    for (int trial = 0; trial < 20; ++trial) {
-        const std::string bytes = vorntest::randombytes(static_cast<std::size_t>(trial * 97 % 1200), state);
-        tempdir dir;
-        dir.write("USER.BBS", bytes);
-        runresult r = sarnet(dir, std::to_string(trial % 4) + "\n");
-        EXPECT_TRUE(r.exitcode == 0 || r.exitcode == 1) << trial;
-        EXPECT_EQ(r.signal, 0);
     }
 }
 

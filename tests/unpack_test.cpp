@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "unpack.h"
+#include "vornuser/unpack.h"
 
 namespace vorn {
 namespace {

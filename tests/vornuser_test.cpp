@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
-#include "memstreams.h"
-#include "programrun.h"
-#include "userbuild.h"
-#include "vornuser.h"
+#include "harness/memstreams.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+#include "vornuser/vornuser.h"
 
 namespace vorn {
 namespace {
@@ -74,7 +74,7 @@ TEST_F(UserFile, StrideComesFromRecordZeroOnly) {
 TEST_F(UserFile, ShortStridesReadEveryUserWithZerosPastTheirRecord) {
     for (unsigned stride : {9u, 10u, 11u}) {
         vornuserstartup();
-        std::vector<storeduser> users = {named("FIRST", stride == 9 ? 0 : stride), named("SECOND"), named("LAST")};
+        std::vector<storeduser> users = {named("FIRST", static_cast<std::uint8_t>(stride == 9 ? 0 : stride)), named("SECOND"), named("LAST")};
         for (auto& u : users) {
             u.credit = 7;          // byte 176: inside a 180-byte record
             u.xp_priv = 4;         // byte 180: past a 180-byte record
@@ -167,45 +167,71 @@ TEST_F(UserFile, StrideStaysFixedForTheRun) {
     EXPECT_EQ(user.struct_len, 20);
 }
 
-TEST_F(UserFile, UnreadableUserFiles) {
-    usertype user;
-    // A directory of that name.
-    std::filesystem::create_directory("USER.BBS");
-    EXPECT_FALSE(openvornuser());
-    EXPECT_FALSE(readvornuser(0, user));
-    std::filesystem::remove("USER.BBS");
+TEST_F(UserFile, StridesBelowNineTakeTheirLengthFromALaterRecord) {
+    for (unsigned stride = 1; stride <= 8; ++stride) {
+        vornuserstartup();
+        std::vector<storeduser> users;
+        for (char c = 'A'; c <= 'L'; ++c) users.push_back(named(std::string(1, c)));
+        std::string file = vornbuild::buildfile(users, stride);
+        // Twelve records of 20 x stride bytes: byte 161 lies in record 161 / (20 x stride),
+        // where it is part of another user's text, and it alone fixes the stride.
+        file[161] = static_cast<char>(stride);
+        writefile(file);
 
-    // A FIFO of that name must not block the open.
-    ASSERT_EQ(::mkfifo("USER.BBS", 0600), 0);
-    EXPECT_FALSE(openvornuser());
-    EXPECT_FALSE(readvornuser(0, user));
-    std::filesystem::remove("USER.BBS");
-
-    // No read permission (root reads anyway).
-    writeusers({named("A")}, 12);
-    ::chmod("USER.BBS", 0);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(openvornuser());
-        EXPECT_FALSE(readvornuser(0, user));
+        const std::size_t length = 20 * stride;
+        std::vector<std::string> expected;
+        for (std::size_t start = 0; start + length <= file.size(); start += length) {
+            const std::string name = file.substr(start, std::min<std::size_t>(length, 36));
+            expected.push_back(name.substr(0, name.find('\0')));
+        }
+        EXPECT_EQ(scan(), expected) << stride;
+        EXPECT_EQ(userrecsize(), stride);
+        usertype first;
+        ASSERT_TRUE(readvornuser(0, first));
+        EXPECT_EQ(first.struct_len, 0) << stride;  // byte 161 lies past record 0
     }
 }
 
-TEST(UserFileSource, ScanUsesOneOpenAndSingleReadsOpenEachTime) {
-    vorntest::memreadfiles files;
-    files.put("USER.BBS", vornbuild::buildfile({named("A"), named("B"), named("C")}, 12));
-    setuserfilesource(&files);
-    vornuserstartup();
+TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
+    ASSERT_EQ(::mkfifo("USER.BBS", 0600), 0);
+    usertype user;
+    EXPECT_FALSE(openvornuser());
+    EXPECT_FALSE(readvornuser(0, user));
+}
+
+class UserFileSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files_.put("USER.BBS", vornbuild::buildfile({named("A"), named("B"), named("C")}, 12));
+        vornuserstartup();
+    }
+    vorntest::memreadfiles files_;
+    vorntest::userfilesfrom guard_{files_};
+};
+
+TEST_F(UserFileSource, ScanUsesOneOpenAndSingleReadsOpenEachTime) {
     usertype user;
     ASSERT_TRUE(openvornuser());
     for (std::uint16_t n = 0; n < 3; ++n) EXPECT_TRUE(readvornuser(n, user));
     EXPECT_FALSE(readvornuser(3, user));
     closevornuser();
-    EXPECT_EQ(files.opens, 1);
+    EXPECT_EQ(files_.opens, 1);
     EXPECT_TRUE(readvornuser(2, user));
     EXPECT_FALSE(readvornuser(3, user));
-    EXPECT_EQ(files.opens, 3);
-    EXPECT_EQ(files.closes, 3);
-    setuserfilesource(nullptr);
+    EXPECT_EQ(files_.opens, 3);
+    EXPECT_EQ(files_.closes, 3);
+}
+
+TEST_F(UserFileSource, OpenWhileOpenKeepsTheOneFile) {
+    ASSERT_TRUE(openvornuser());
+    ASSERT_TRUE(openvornuser());
+    EXPECT_EQ(files_.opens, 1);
+    usertype user;
+    EXPECT_TRUE(readvornuser(2, user));
+    EXPECT_EQ(user.name, "C");
+    closevornuser();
+    EXPECT_EQ(files_.closes, 1);
+    EXPECT_FALSE(userfileopen());
 }
 
 }  // namespace

@@ -3,42 +3,44 @@
 // is only ever given whole lines only ever holds whole lines.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <initializer_list>
-#include <memory>
 #include <span>
 #include <string_view>
 
-#include "stream.h"
+#include "platform/stream.h"
 
 namespace vorn {
 
+// The size of the programs' output buffers: the console's and the export file's.
+inline constexpr std::size_t outputbuffersize = 64 * 1024;
+
 class bufwriter {
 public:
-    static constexpr std::size_t default_capacity = 64 * 1024;
-
-    explicit bufwriter(outsink& sink, std::size_t capacity = default_capacity);
+    // storage is the buffer; it must outlive the writer.
+    bufwriter(outsink& sink, std::span<char> storage) : sink_(&sink), buffer_(storage) {}
 
     // Buffers the pieces as one unit, writing out the buffer first when they do not fit.
-    // Returns 0 or the errno of a failed write.
-    int write(std::initializer_list<std::string_view> unit) { return write(std::span(unit)); }
-    int write(std::span<const std::string_view> unit);
+    template <typename... Pieces>
+    std::error_code write(const Pieces&... pieces) {
+        const std::array<std::string_view, sizeof...(Pieces)> unit{std::string_view(pieces)...};
+        return writeunit(unit);
+    }
 
-    // Buffers the pieces and CR LF as one unit. At most max_line_pieces pieces.
-    static constexpr std::size_t max_line_pieces = 7;
-    int writeline(std::initializer_list<std::string_view> pieces);
+    // Buffers the pieces and CR LF as one unit.
+    template <typename... Pieces>
+    std::error_code writeline(const Pieces&... pieces) {
+        return write(pieces..., std::string_view("\r\n"));
+    }
+
+    std::error_code writeunit(std::span<const std::string_view> unit);
 
     // Writes out everything buffered. Bytes the sink did not take stay buffered.
-    int flush();
-
-    std::size_t pending() const { return used_; }
+    std::error_code flush();
 
 private:
-    int writedirect(std::string_view bytes);
-
     outsink* sink_;
-    std::size_t capacity_;
-    std::unique_ptr<char[]> buffer_;
+    std::span<char> buffer_;
     std::size_t used_ = 0;
 };
 

@@ -1,53 +1,39 @@
-#include "console.h"
+#include "platform/console.h"
 
-#include <cerrno>
-
-#include "osfile.h"
+#include "base/numbertext.h"
+#include "platform/os.h"
 
 namespace vorn {
-
-void console::fail(int err, ioop op, std::uint16_t segment, std::uint16_t offset) {
-    if (err == EINTR) throw breakrequest{};
-    throw runtimeerror{runerrorcode(err, op), {segment, offset}};
-}
 
 void console::checkbreak() {
     if (breakpending()) throw breakrequest{};
 }
 
-void console::write(std::initializer_list<std::string_view> pieces) {
-    if (int err = output_.write(pieces)) fail(err, ioop::write, at::console_output, at::write);
-}
+void console::flush() { check(output_.flush()); }
 
-void console::writeln(std::initializer_list<std::string_view> pieces) {
-    if (int err = output_.writeline(pieces)) fail(err, ioop::write, at::console_output, at::write);
-}
-
-void console::flush() {
-    if (int err = output_.flush()) fail(err, ioop::write, at::console_output, at::write);
-}
-
-void console::tryflush() noexcept { output_.flush(); }
+void console::tryflush() noexcept { (void)output_.flush(); }
 
 void console::trywrite(std::string_view text) noexcept {
-    if (output_.write({text}) == 0) output_.flush();
+    if (!output_.write(text)) (void)output_.flush();
 }
 
 string255 console::readln() {
     flush();
     string255 line;
-    if (int err = input_.readline(line)) fail(err, ioop::read, at::console_input, at::read);
+    if (std::error_code error = input_.readline(line))
+        throwioerror(error, ioop::read, {at::console_input, at::read});
     return line;
 }
 
 std::int32_t console::readnumber() {
     flush();
-    std::int32_t value = 0;
-    int err = input_.readnumber(value);
-    if (err == lineinput::invalid_number)
-        throw runtimeerror{rt_invalid_numeric, {at::console_input, at::number}};
-    if (err) fail(err, ioop::read, at::console_input, at::read);
-    return value;
+    numberword word;
+    if (std::error_code error = input_.readnumberword(word))
+        throwioerror(error, ioop::read, {at::console_input, at::read});
+    if (word.empty()) return 0;  // the input ended before a number
+    const std::optional<std::int32_t> value = parsenumber(word);
+    if (!value) throw runtimeerror{rt_invalid_numeric, {at::console_input, at::number}};
+    return *value;
 }
 
 void stopforerror(console& con, const runtimeerror& error) noexcept {

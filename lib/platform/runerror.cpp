@@ -1,38 +1,45 @@
-#include "runerror.h"
+#include "platform/runerror.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "platform/ioerror.h"
 
 namespace vorn {
 
-int runerrorcode(int oserror, ioop op) {
-    const bool writing = op == ioop::write || op == ioop::close;
-    switch (oserror) {
-    case ENOENT:
-        return op == ioop::open_existing ? rt_file_not_found : rt_path_not_found;
-    case ENOTDIR:
-        return rt_path_not_found;
-    case EMFILE:
-    case ENFILE:
-        return rt_too_many_open_files;
-    case ENOSPC:
-    case EDQUOT:
-        return writing ? rt_disk_full : rt_access_denied;
-    case EROFS:
-        return rt_write_protected;
-    case EBADF:
-        // A standard stream that was closed when the program started.
-        return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
-    default:
-        return rt_access_denied;
+namespace {
+
+class platformerrors : public std::error_category {
+public:
+    const char* name() const noexcept override { return "vorn"; }
+    std::string message(int value) const override {
+        switch (static_cast<platformerror>(value)) {
+        case platformerror::same_as_userfile:
+            return "is the user file itself";
+        }
+        return "unknown error";
     }
+};
+
+}  // namespace
+
+const std::error_category& platformcategory() {
+    static const platformerrors category;
+    return category;
 }
 
-std::string runerrormessage(int code, codelocation where) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code, where.segment,
-                  where.offset);
-    return text;
+void throwioerror(std::error_code error, ioop op, codelocation where) {
+    if (isinterrupted(error)) throw breakrequest{};
+    throw runtimeerror{runerrorcode(error, op), where};
+}
+
+runerrortext runerrormessage(int code, codelocation where) {
+    char text[runerrortext::capacity + 1];
+    const int length = std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code,
+                                     unsigned{where.segment}, unsigned{where.offset});
+    const std::size_t shown = length > 0 ? static_cast<std::size_t>(length) : 0;
+    return runerrortext(std::string_view(text, std::min(shown, sizeof text - 1)));
 }
 
 }  // namespace vorn

@@ -1,9 +1,11 @@
-// Run-time errors: the numbers a failed console or file operation stops a program with, how
-// operating-system errors map onto them, and the message the stop writes.
+// Run-time errors: the numbers a failed console or file operation stops a program with, where
+// the failure happened, and the message the stop writes.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <system_error>
+
+#include "base/shortstring.h"
 
 namespace vorn {
 
@@ -12,7 +14,6 @@ inline constexpr int rt_file_not_found = 2;
 inline constexpr int rt_path_not_found = 3;
 inline constexpr int rt_too_many_open_files = 4;
 inline constexpr int rt_access_denied = 5;
-inline constexpr int rt_disk_read = 100;
 inline constexpr int rt_disk_full = 101;
 inline constexpr int rt_not_open_for_input = 104;
 inline constexpr int rt_not_open_for_output = 105;
@@ -25,8 +26,9 @@ inline constexpr int break_exit_code = 255;
 // What the failed call was doing; the same operating-system error can mean different things.
 enum class ioop { open_existing, create, read, write, close };
 
-// Maps an errno value of a failed call onto the run-time error number reported for it.
-int runerrorcode(int oserror, ioop op);
+// Maps an error of the platform layer onto the run-time error number reported for it. Each
+// operating system's file of the platform layer defines it for its own error codes.
+int runerrorcode(std::error_code error, ioop op);
 
 // Where a run-time error happened, shown as "SSSS:OOOO": the segment names the file or stream,
 // the offset the operation.
@@ -57,7 +59,12 @@ struct runtimeerror {
 // Thrown when Ctrl-C was pressed; the outer frame ends the program with exit code 255.
 struct breakrequest {};
 
+// Throws what a failed operation stops the program with: breakrequest when the operation was
+// cut short by Ctrl-C, else runtimeerror with the error's number at where.
+[[noreturn]] void throwioerror(std::error_code error, ioop op, codelocation where);
+
 // "Runtime error NNN at SSSS:OOOO." followed by CR LF.
-std::string runerrormessage(int code, codelocation where);
+using runerrortext = shortstring<40>;
+runerrortext runerrormessage(int code, codelocation where);
 
 }  // namespace vorn

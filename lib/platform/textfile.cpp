@@ -1,73 +1,36 @@
-#include "textfile.h"
-
-#include <cerrno>
-#include <memory>
-
-#include "osfile.h"
+#include "platform/textfile.h"
 
 namespace vorn {
 
 namespace {
 
-class diskfile : public fdsink {
-public:
-    explicit diskfile(int handle) : fdsink(handle), handle_(handle) {}
-    int handle() const { return handle_; }
-
-private:
-    int handle_;
-};
-
-class osoutputfileset : public outputfiles {
-public:
-    int create(const char* name, outsink*& sink) override {
-        int handle = -1;
-        if (int err = createfile(name, handle)) return err;
-        sink = new diskfile(handle);
-        return 0;
-    }
-
-    int close(outsink* sink) override {
-        std::unique_ptr<diskfile> file(static_cast<diskfile*>(sink));
-        return closefile(file->handle());
-    }
-};
+outputfileptr createfile(outputfiles& files, const char* name, std::uint16_t segment) {
+    std::error_code error;
+    outputfileptr file = files.create(name, error);
+    if (!file) throwioerror(error, ioop::create, {segment, at::create});
+    return file;
+}
 
 }  // namespace
 
-outputfiles& osoutputfiles() {
-    static osoutputfileset files;
-    return files;
-}
-
-textfile::textfile(outputfiles& files, const char* name, std::uint16_t segment)
-    : files_(&files), segment_(segment) {
-    if (int err = files.create(name, sink_)) fail(err, ioop::create, at::create);
-    writer_.emplace(*sink_);
-}
+textfile::textfile(outputfiles& files, const char* name, std::uint16_t segment, std::span<char> buffer)
+    : segment_(segment), file_(createfile(files, name, segment)), writer_(*file_, buffer) {}
 
 textfile::~textfile() {
-    if (!sink_) return;
-    if (!failed_) writer_->flush();
-    files_->close(sink_);
+    if (file_ && !failed_) (void)writer_.flush();
 }
 
-void textfile::fail(int err, ioop op, std::uint16_t offset) {
-    if (err == EINTR) throw breakrequest{};
-    failed_ = true;
-    throw runtimeerror{runerrorcode(err, op), {segment_, offset}};
-}
-
-void textfile::writeln(std::initializer_list<std::string_view> pieces) {
-    if (int err = writer_->writeline(pieces)) fail(err, ioop::write, at::write);
+void textfile::fail(std::error_code error, ioop op, std::uint16_t offset) {
+    // Cut short by Ctrl-C, the file itself is sound: its whole lines still go out.
+    if (!isinterrupted(error)) failed_ = true;
+    throwioerror(error, op, {segment_, offset});
 }
 
 void textfile::close() {
-    int err = writer_->flush();
-    outsink* sink = sink_;
-    if (err) fail(err, ioop::write, at::close);
-    sink_ = nullptr;
-    if (int close_err = files_->close(sink)) fail(close_err, ioop::close, at::close);
+    if (std::error_code error = writer_.flush()) fail(error, ioop::write, at::close);
+    const std::error_code error = file_->close();
+    file_.reset();
+    if (error) fail(error, ioop::close, at::close);
 }
 
 }  // namespace vorn

@@ -4,33 +4,19 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <optional>
-#include <string_view>
+#include <span>
 
-#include "bufwriter.h"
-#include "runerror.h"
-#include "stream.h"
+#include "platform/bufwriter.h"
+#include "platform/outputfiles.h"
+#include "platform/runerror.h"
 
 namespace vorn {
 
-// Where output files are created: on disk, or in memory or failing streams for tests.
-class outputfiles {
-public:
-    virtual ~outputfiles() = default;
-    // Creates name anew for writing; an existing file of that name is emptied. On success
-    // sink is the stream for the file's bytes until close. Returns 0 or an errno.
-    virtual int create(const char* name, outsink*& sink) = 0;
-    // Releases a stream that create gave. Returns 0 or the errno of a failed close.
-    virtual int close(outsink* sink) = 0;
-};
-
-outputfiles& osoutputfiles();
-
 class textfile {
 public:
-    // Creates the file. segment names the file in run-time error messages.
-    textfile(outputfiles& files, const char* name, std::uint16_t segment);
+    // Creates the file. segment names the file in run-time error messages; buffer holds the
+    // lines until they are written out and must outlive the file.
+    textfile(outputfiles& files, const char* name, std::uint16_t segment, std::span<char> buffer);
     // A file still open here is being abandoned by a stop: the whole lines buffered so far are
     // written out (unless a write of this file failed) and the file is closed, errors ignored.
     ~textfile();
@@ -38,18 +24,21 @@ public:
     textfile& operator=(const textfile&) = delete;
 
     // Writes the pieces and CR LF as one line.
-    void writeln(std::initializer_list<std::string_view> pieces);
+    template <typename... Pieces>
+    void writeln(const Pieces&... pieces) {
+        if (std::error_code error = writer_.writeline(pieces...)) fail(error, ioop::write, at::write);
+    }
+
     // Writes out what is buffered and closes the file.
     void close();
 
 private:
-    [[noreturn]] void fail(int err, ioop op, std::uint16_t offset);
+    [[noreturn]] void fail(std::error_code error, ioop op, std::uint16_t offset);
 
-    outputfiles* files_;
-    outsink* sink_ = nullptr;
-    std::optional<bufwriter> writer_;
     std::uint16_t segment_;
     bool failed_ = false;
+    outputfileptr file_;
+    bufwriter writer_;
 };
 
 }  // namespace vorn

@@ -1,4 +1,4 @@
-#include "vornaccess.h"
+#include "vornaccess/vornaccess.h"
 
 namespace vorn {
 

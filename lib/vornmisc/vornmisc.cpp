@@ -1,4 +1,6 @@
-#include "vornmisc.h"
+#include "vornmisc/vornmisc.h"
+
+#include <charconv>
 
 namespace vorn {
 
@@ -42,13 +44,9 @@ namespace {
 template <std::size_t Capacity>
 void appendzeroesw(shortstring<Capacity>& text, std::uint16_t value, std::uint8_t width) {
     char digits[5];  // 65535 at most
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value = static_cast<std::uint16_t>(value / 10);
-    } while (value != 0);
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     for (std::size_t n = count; n < width; ++n) text.push_back('0');
-    while (count != 0) text.push_back(digits[--count]);
+    text.append({digits, count});
 }
 
 }  // namespace
@@ -59,10 +57,10 @@ string255 zeroesw(std::uint16_t value, std::uint8_t width) {
     return text;
 }
 
-shortstring<8> date(std::int32_t packed) {
+shortstring<datewidth> date(std::int32_t packed) {
     DateTime dt{};
     UnpackTime(packed, dt);
-    shortstring<8> text;
+    shortstring<datewidth> text;
     appendzeroesw(text, dt.Year, 4);
     appendzeroesw(text, dt.Month, 2);
     appendzeroesw(text, dt.Day, 2);

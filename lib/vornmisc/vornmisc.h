@@ -3,10 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "shortstring.h"
+#include "base/shortstring.h"
 
 namespace vorn {
 
@@ -27,6 +28,7 @@ struct DateTime {
 
 // "Y" for any nonzero flag byte, "N" for zero.
 std::string_view yesno(std::uint8_t flag);
+inline constexpr std::size_t yesnowidth = 1;
 
 // The help level's name, or the empty text for a code other than 2, 4, 6 and 32.
 std::string_view help(std::uint16_t level);
@@ -42,6 +44,7 @@ void UnpackTime(std::int32_t packed, DateTime& datetime);
 string255 zeroesw(std::uint16_t value, std::uint8_t width);
 
 // The date half of a packed date-time as exactly eight digits, YYYYMMDD.
-shortstring<8> date(std::int32_t packed);
+inline constexpr std::size_t datewidth = 8;
+shortstring<datewidth> date(std::int32_t packed);
 
 }  // namespace vorn

@@ -1,4 +1,4 @@
-#include "unpack.h"
+#include "vornuser/unpack.h"
 
 #include <algorithm>
 

@@ -2,17 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <span>
+#include <string_view>
 
-#include "userbuf.h"
-#include "usertype.h"
+#include "vornuser/userbuf.h"
+#include "vornuser/usertype.h"
 
 namespace vorn {
 
 // The text of a NUL-terminated byte array: bytes up to the first NUL, at most limit of them.
 // Every byte from 1 to 255 is taken as it is.
-// The bytes of source up to the first NUL, at most limit of them, as text.
 inline std::string_view asciiz(std::span<const std::uint8_t> source, std::size_t limit) {
     const std::size_t bound = source.size() < limit ? source.size() : limit;
     std::size_t length = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shortstring.h"
+#include "base/shortstring.h"
 
 namespace vorn {
 

@@ -1,6 +1,11 @@
-#include "vornuser.h"
+#include "vornuser/vornuser.h"
 
 #include <algorithm>
+
+#include "platform/os.h"
+#include "vornuser/unpack.h"
+#include "vornuser/userbuf.h"
+#include "vornuser/userfilesource.h"
 
 namespace vorn {
 
@@ -8,7 +13,7 @@ namespace {
 
 struct userfilestate {
     readfiles* files = nullptr;
-    int userfile = -1;
+    filehandle userfile = -1;
     bool userfileopen = false;
     std::uint16_t userrecsize = 0;
 };
@@ -19,19 +24,19 @@ readfiles& source() { return state.files ? *state.files : osreadfiles(); }
 
 std::uint16_t stridefrom(std::uint8_t struct_len) { return struct_len == 0 ? oldstride : struct_len; }
 
-bool determinestride(int handle) {
+bool determinestride(filehandle handle) {
     userbuftype record0;
-    std::span<std::uint8_t> wanted(record0.bytes.data(), stridebytes);
-    std::size_t got = 0;
-    if (source().readat(handle, 0, wanted, got) != 0 || got != wanted.size()) return false;
+    const std::span<std::uint8_t> wanted(record0.bytes.data(), stridebytes);
+    const ioresult result = source().readat(handle, 0, wanted);
+    if (result.error || result.count != wanted.size()) return false;
     state.userrecsize = stridefrom(record0.bytes[userbuf::struct_len.offset]);
     return true;
 }
 
 bool openuserfile() {
-    int handle = -1;
+    filehandle handle = -1;
     // userfilename views a whole string literal, so its data is NUL-terminated.
-    if (source().open(userfilename.data(), handle) != 0) return state.userfileopen = false;
+    if (source().open(userfilename.data(), handle)) return state.userfileopen = false;
     if (state.userrecsize == 0 && !determinestride(handle)) {
         source().close(handle);
         return state.userfileopen = false;
@@ -43,11 +48,11 @@ bool openuserfile() {
 }  // namespace
 
 void vornuserstartup() {
-    if (state.userfileopen) source().close(state.userfile);
+    closevornuser();
     state = userfilestate{state.files};
 }
 
-bool openvornuser() { return openuserfile(); }
+bool openvornuser() { return state.userfileopen || openuserfile(); }
 
 bool readvornuser(std::uint16_t n, usertype& user) {
     const bool wasopen = state.userfileopen;
@@ -62,9 +67,8 @@ bool readvornuser(std::uint16_t n, usertype& user) {
         const std::uint64_t offset = std::uint64_t{recordlength} * n;
 
         userbuftype buffer;
-        std::size_t got = 0;
-        int err = source().readat(state.userfile, offset, {buffer.bytes.data(), wanted}, got);
-        if (err == 0 && got == wanted) {
+        const ioresult result = source().readat(state.userfile, offset, {buffer.bytes.data(), wanted});
+        if (!result.error && result.count == wanted) {
             unpackuser(buffer, user);
             read = true;
         }

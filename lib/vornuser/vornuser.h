@@ -8,10 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "osfile.h"
-#include "unpack.h"
-#include "userbuf.h"
-#include "usertype.h"
+#include "vornuser/usertype.h"
 
 namespace vorn {
 
@@ -22,7 +19,8 @@ void vornuserstartup();
 
 // Opens USER.BBS for reading while the board may keep it open and go on writing it. The
 // first open of the run also fixes the stride from record 0, which needs its first 162
-// bytes; when they are not there the open fails. True when the file is now open.
+// bytes; when they are not there the open fails. True when the file is now open. Called
+// while the file is already open, it keeps that file open as it is and returns true.
 bool openvornuser();
 
 // Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
@@ -37,8 +35,19 @@ bool userfileopen();
 // The stride in blocks; 0 until the first successful open determines it.
 std::uint16_t userrecsize();
 
-// Where the user file is read from; the operating system's files unless a test or fuzzer
-// installs its own. Pass nullptr to return to the operating system's.
-void setuserfilesource(readfiles* files);
+// Holds the user file open for a scan: opened on construction, closed on every way out.
+class userfilescan {
+public:
+    userfilescan() : open_(openvornuser()) {}
+    ~userfilescan() { closevornuser(); }
+    userfilescan(const userfilescan&) = delete;
+    userfilescan& operator=(const userfilescan&) = delete;
+
+    // Whether the open succeeded.
+    bool isopen() const { return open_; }
+
+private:
+    bool open_;
+};
 
 }  // namespace vorn

@@ -1,48 +1,40 @@
-#include "csvline.h"
+#include "dravik/csvline.h"
 
-#include "decimal.h"
-#include "vornaccess.h"
-#include "vornmisc.h"
+#include "base/decimal.h"
+#include "base/spanwriter.h"
 
 namespace vorn {
 
 namespace {
 
-// Appends columns to the line buffer. The buffer holds the longest possible line, so no
-// append needs a bound check.
+// Appends columns through a writer that cannot pass the end of the line buffer.
 class csvrow {
 public:
-    explicit csvrow(csvlinebuffer& buffer) : start_(buffer.data()), end_(start_) {}
+    explicit csvrow(csvlinebuffer& buffer) : out_(buffer) {}
 
     void quoted(std::string_view text) {
         separate();
-        *end_++ = '"';
+        out_.put('"');
         for (char c : text) {
-            *end_++ = c;
-            if (c == '"') *end_++ = '"';
+            out_.put(c);
+            if (c == '"') out_.put('"');
         }
-        *end_++ = '"';
+        out_.put('"');
     }
     void word(std::string_view text) {
         separate();
-        for (char c : text) *end_++ = c;
-    }
-    // A one-letter word, as yesno gives.
-    void letter(std::string_view text) {
-        separate();
-        *end_++ = text.front();
+        out_.put(text);
     }
     void number(std::int64_t value) { word(decimal(value)); }
-    std::string_view line() const { return {start_, static_cast<std::size_t>(end_ - start_)}; }
+    std::string_view line() const { return out_.written(); }
 
 private:
     void separate() {
-        if (!first_) *end_++ = ',';
+        if (!first_) out_.put(',');
         first_ = false;
     }
 
-    char* start_;
-    char* end_;
+    spanwriter out_;
     bool first_ = true;
 };
 
@@ -58,17 +50,17 @@ std::string_view buildcsvline(const usertype& user, csvlinebuffer& buffer) {
     row.number(user.times);
     row.word(help(user.help));
     row.word(video(user.video));
-    row.letter(yesno(user.hotkeys));
-    row.letter(yesno(user.notavail));
-    row.letter(yesno(user.fsr));
-    row.letter(yesno(user.nerd));
-    row.letter(yesno(user.noulist));
-    row.letter(yesno(user.badlogon));
-    row.letter(yesno(user.ibmchars));
-    row.letter(yesno(user.bored));
-    row.letter(yesno(user.more));
-    row.letter(yesno(user.configured));
-    row.letter(yesno(user.cls));
+    row.word(yesno(user.hotkeys));
+    row.word(yesno(user.notavail));
+    row.word(yesno(user.fsr));
+    row.word(yesno(user.nerd));
+    row.word(yesno(user.noulist));
+    row.word(yesno(user.badlogon));
+    row.word(yesno(user.ibmchars));
+    row.word(yesno(user.bored));
+    row.word(yesno(user.more));
+    row.word(yesno(user.configured));
+    row.word(yesno(user.cls));
     row.word(access(user.priv));
     row.number(user.delflag);
     row.number(user.width);

@@ -1,10 +1,16 @@
 // One exported user as a line of USER.CSV, and the header that names its 38 columns.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
-#include "usertype.h"
+#include "vornaccess/vornaccess.h"
+#include "vornmisc/vornmisc.h"
+#include "vornuser/userbuf.h"
+#include "vornuser/usertype.h"
 
 namespace vorn {
 
@@ -16,10 +22,37 @@ inline constexpr std::string_view csvheader3 = ",KEYS,LANG,PROTO,UP,DOWN,MSG,FIL
 
 inline constexpr std::size_t csvcolumns = 38;
 
-// The longest line a user can give: seven texts of nothing but double quotes (each written
-// twice) and the key string, all quoted, 304 characters; eleven flags, four names and two
-// dates, 59; thirteen numbers at their widest, 71; and 37 commas.
-inline constexpr std::size_t csvlinemax = 304 + 59 + 71 + 37;
+namespace csvwidth {
+
+// A quoted text of n characters, each of which may be a double quote written twice.
+constexpr std::size_t quoted(std::size_t n) { return 2 + 2 * n; }
+
+template <std::size_t N>
+constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
+    std::size_t width = 0;
+    for (std::string_view name : names) width = std::max(width, name.size());
+    return width;
+}
+
+// Digits of the widest value of T, and the sign of a signed one.
+template <typename T>
+constexpr std::size_t decimal() {
+    return std::numeric_limits<T>::digits10 + 1 + (std::numeric_limits<T>::is_signed ? 1 : 0);
+}
+
+constexpr std::size_t texts = quoted(userbuf::name.size) + quoted(userbuf::city.size) + quoted(userbuf::alias.size) +
+                              quoted(userbuf::phone.size) + quoted(0) + quoted(userbuf::msg.size) +
+                              quoted(userbuf::files.size) + 2 + keyletters.size();
+constexpr std::size_t words = longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) +
+                              2 * datewidth;
+constexpr std::size_t numbers = 4 * decimal<std::uint16_t>() + 6 * decimal<std::uint8_t>() +
+                                3 * decimal<std::int32_t>();
+
+}  // namespace csvwidth
+
+// The longest line a user can give, without its line end: its texts, words and numbers at
+// their widest, and the 37 commas between the columns.
+inline constexpr std::size_t csvlinemax = csvwidth::texts + csvwidth::words + csvwidth::numbers + csvcolumns - 1;
 using csvlinebuffer = std::array<char, csvlinemax>;
 
 // Writes the user's 38 columns into buffer, without a line end, and returns the line. Texts

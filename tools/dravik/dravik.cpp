@@ -1,11 +1,19 @@
-#include "dravik.h"
+#include "dravik/dravik.h"
 
-#include "csvline.h"
-#include "keyselect.h"
-#include "userscan.h"
-#include "vornuser.h"
+#include <array>
+
+#include "dravik/csvline.h"
+#include "pellom/keyselect.h"
+#include "pellom/userscan.h"
+#include "platform/textfile.h"
 
 namespace vorn {
+
+namespace {
+
+std::array<char, outputbuffersize> csvbuffer;
+
+}  // namespace
 
 int dravik(console& con, outputfiles& files) {
     vornuserstartup();
@@ -13,14 +21,14 @@ int dravik(console& con, outputfiles& files) {
 
     // USER.CSV exists before USER.BBS is opened; when it cannot be created, USER.BBS is not
     // touched at all.
-    textfile outputfile(files, outputfilename, at::export_file);
-    outputfile.writeln({csvheader1, csvheader2, csvheader3});
-    con.writeln({});
+    textfile outputfile(files, outputfilename, at::export_file, csvbuffer);
+    outputfile.writeln(csvheader1, csvheader2, csvheader3);
+    con.writeln();
 
     csvlinebuffer s;
     const scancounts counts = scanusers(key, [&](const usertype& user) {
-        con.writeln({"          Name: ", user.name});
-        outputfile.writeln({buildcsvline(user, s)});
+        con.writeln("          Name: ", user.name);
+        outputfile.writeln(buildcsvline(user, s));
     });
     outputfile.close();
 

@@ -1,9 +1,8 @@
-#include "dravik.h"
-#include "osfile.h"
+#include "dravik/dravik.h"
+#include "platform/os.h"
+#include "platform/program.h"
 
 int main() {
-    vorn::startprocess();
-    vorn::console con(vorn::standardinput(), vorn::standardoutput());
-    return vorn::runprogram(con, vorn::breakecho::caret,
-                            [&] { return vorn::dravik(con, vorn::osoutputfiles()); });
+    return vorn::runconsoleprogram(vorn::breakecho::caret,
+                                   [](vorn::console& con) { return vorn::dravik(con, vorn::osoutputfiles()); });
 }

@@ -2,17 +2,15 @@
 // the test that decides for each user read whether it is reported.
 #pragma once
 
-#include "console.h"
-#include "usertype.h"
+#include "platform/console.h"
+#include "vornuser/usertype.h"
 
 namespace vorn {
 
-// The keys the dialogue accepts: "0" to "8" and "A" to "X", upper case only. No user can hold
-// key 0, so it selects nobody.
-bool acceptedkey(char c);
-
-// Asks "List what key? ", reads one line and announces the choice. Returns the key, or NUL when
-// the line does not begin with an accepted key and all users are to be reported.
+// Asks "List what key? ", reads one line and announces the choice. The keys accepted are "0"
+// to "8" and "A" to "X", upper case only; no user can hold key 0, so it selects nobody.
+// Returns the key, or NUL when the line does not begin with an accepted key and all users are
+// to be reported.
 char selectkey(console& con);
 
 // True when key is NUL or the user's key string holds key.

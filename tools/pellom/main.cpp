@@ -1,8 +1,4 @@
-#include "osfile.h"
-#include "pellom.h"
+#include "pellom/pellom.h"
+#include "platform/program.h"
 
-int main() {
-    vorn::startprocess();
-    vorn::console con(vorn::standardinput(), vorn::standardoutput());
-    return vorn::runprogram(con, vorn::breakecho::caret, [&] { return vorn::pellom(con); });
-}
+int main() { return vorn::runconsoleprogram(vorn::breakecho::caret, vorn::pellom); }

@@ -1,11 +1,11 @@
 // pellom: asks for a key and lists the names of the users of USER.BBS who hold it.
 #pragma once
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace vorn {
 
-// The program's main block; returns 0. Console failures throw (see console.h).
+// The program's main block; returns 0. Console failures throw (see platform/console.h).
 int pellom(console& con);
 
 }  // namespace vorn

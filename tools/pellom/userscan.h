@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console.h"
-#include "keyselect.h"
-#include "vornuser.h"
+#include "pellom/keyselect.h"
+#include "platform/console.h"
+#include "vornuser/vornuser.h"
 
 namespace vorn {
 
@@ -25,23 +25,18 @@ template <typename Report>
 scancounts scanusers(char key, Report&& report) {
     scancounts counts;
     usertype user;
-    bool flag = openvornuser();
-    try {
-        while (flag && counts.scanned < userlimit) {
-            console::checkbreak();
-            flag = readvornuser(static_cast<std::uint16_t>(counts.scanned), user);
-            if (!flag) break;
-            if (keymatch(key, user)) {
-                report(user);
-                ++counts.reported;
-            }
-            ++counts.scanned;
+    const userfilescan file;
+    bool flag = file.isopen();
+    while (flag && counts.scanned < userlimit) {
+        console::checkbreak();
+        flag = readvornuser(static_cast<std::uint16_t>(counts.scanned), user);
+        if (!flag) break;
+        if (keymatch(key, user)) {
+            report(user);
+            ++counts.reported;
         }
-    } catch (...) {
-        closevornuser();
-        throw;
+        ++counts.scanned;
     }
-    closevornuser();
     return counts;
 }
 

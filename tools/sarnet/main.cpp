@@ -1,8 +1,4 @@
-#include "osfile.h"
-#include "sarnet.h"
+#include "platform/program.h"
+#include "sarnet/sarnet.h"
 
-int main() {
-    vorn::startprocess();
-    vorn::console con(vorn::standardinput(), vorn::standardoutput());
-    return vorn::runprogram(con, vorn::breakecho::silent, [&] { return vorn::sarnet(con); });
-}
+int main() { return vorn::runconsoleprogram(vorn::breakecho::silent, vorn::sarnet); }

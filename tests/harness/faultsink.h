@@ -5,27 +5,27 @@
 
 #include <cstddef>
 
-#include "stream.h"
+#include "platform/stream.h"
 
-namespace vorn {
+namespace vorntest {
 
-class faultsink : public outsink {
+class faultsink : public vorn::outsink {
 public:
     enum class repeat { once, persistent };
 
-    faultsink(outsink& target, std::size_t fail_after, int error, repeat mode)
+    faultsink(vorn::outsink& target, std::size_t fail_after, int error, repeat mode)
         : target_(&target), left_(fail_after), error_(error), mode_(mode) {}
 
-    int writeall(std::string_view bytes, std::size_t& written) override;
+    vorn::ioresult writeall(std::string_view bytes) override;
 
     bool failed() const { return failures_ > 0; }
 
 private:
-    outsink* target_;
+    vorn::outsink* target_;
     std::size_t left_;
     int error_;
     repeat mode_;
     int failures_ = 0;
 };
 
-}  // namespace vorn
+}  // namespace vorntest

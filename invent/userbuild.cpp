@@ -1,4 +1,4 @@
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 #include <fstream>
 
@@ -26,7 +26,7 @@ public:
         bytes[offset + 1] = static_cast<std::uint8_t>(v >> 8);
     }
     void u32(std::size_t offset, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
     void i32(std::size_t offset, std::int32_t v) { u32(offset, static_cast<std::uint32_t>(v)); }
 

@@ -33,6 +33,9 @@ struct runresult {
     int signal = 0;        // the signal that ended it, if one did
     bool timedout = false;
     std::string out;       // standard output, byte for byte
+    // The program could not be started as an unprivileged user (it lies where such a user
+    // cannot reach it); the test must skip and say so.
+    bool unprivileged_unavailable = false;
 };
 
 struct runoptions {
@@ -41,14 +44,15 @@ struct runoptions {
     bool close_output = false;           // start with standard output closed
     std::string output_to;               // send standard output to this path instead
     bool remove_workdir = false;         // start in a directory that no longer exists
+    bool unprivileged = false;           // run as an unprivileged user when the test runs as root
     std::chrono::milliseconds timeout{20000};
 };
 
 // Runs a command found on PATH, with no shell, and collects its standard output.
 runresult runcommand(const std::vector<std::string>& args);
 
-// Runs program in dir and waits for it.
-runresult runprogram(const std::string& program, const tempdir& dir, const runoptions& options = {});
+// Runs the built program in dir and waits for it.
+runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options = {});
 
 // A program left running, with pipes to its standard input and output.
 class liveprogram {
@@ -76,5 +80,8 @@ private:
 
 // The program's path prefixed by the wrapper named in VORN_TEST_WRAPPER (valgrind), if any.
 std::vector<std::string> commandline(const std::string& program);
+
+// Whether the tests run as root, who reads any file whatever its permissions.
+bool runningasroot();
 
 }  // namespace vorntest

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 namespace vornbuild {
 

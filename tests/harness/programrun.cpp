@@ -1,6 +1,7 @@
-#include "programrun.h"
+#include "harness/programrun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -90,6 +91,20 @@ std::string readall(int fd) {
     return text;
 }
 
+// The exit code a child gives when it cannot become an unprivileged user that can run the
+// program; no program of ours exits with it.
+constexpr int cannot_drop_privileges = 125;
+
+// As root, becomes the unprivileged user "nobody", after handing it the working directory.
+void dropprivileges(const std::string& dir, const std::string& program) {
+    if (::geteuid() != 0) return;
+    constexpr uid_t nobody = 65534;
+    if (::chown(dir.c_str(), nobody, nobody) != 0 || ::setgroups(0, nullptr) != 0 ||
+        ::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0 ||
+        ::access(program.c_str(), X_OK) != 0)
+        ::_exit(cannot_drop_privileges);
+}
+
 void setstatus(runresult& result, int status) {
     if (WIFEXITED(status)) result.exitcode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -115,12 +130,15 @@ void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
 
 }  // namespace
 
-runresult runprogram(const std::string& program, const tempdir& dir, const runoptions& options) {
+bool runningasroot() { return ::geteuid() == 0; }
+
+runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);
     int out = memfile("");
     const auto timeout = options.timeout * (std::getenv("VORN_TEST_WRAPPER") ? 20 : 1);
     int pid = ::fork();
     if (pid == 0) {
+        if (options.unprivileged) dropprivileges(dir.path(), program);
         if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
         if (options.remove_workdir) {
             if (::mkdir("removed", 0700) != 0 || ::chdir("removed") != 0 || ::rmdir("../removed") != 0) ::_exit(126);
@@ -142,6 +160,7 @@ runresult runprogram(const std::string& program, const tempdir& dir, const runop
     }
     runresult result;
     awaitexit(pid, timeout, result);
+    result.unprivileged_unavailable = options.unprivileged && result.exitcode == cannot_drop_privileges;
     result.out = readall(out);
     ::close(in);
     ::close(out);

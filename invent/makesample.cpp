@@ -1,7 +1,7 @@
 // Writes the bundled sample user file: makesample <path of USER.BBS>.
 #include <cstdio>
 
-#include "userbuild.h"
+#include "invent/userbuild.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,0 +1,41 @@
+// Files a program creates and writes, such as the export file: on disk (platform/os.h), or in
+// memory and failing streams for tests.
+#pragma once
+
+#include <memory>
+
+#include "platform/stream.h"
+
+namespace vorn {
+
+// A created file: a sink for its bytes until close.
+class outputfile : public outsink {
+public:
+    // Closes the file; the error of a failed close means data that never reached the disk.
+    virtual std::error_code close() = 0;
+
+    // Closes the file if it is still open, errors ignored, and releases the object. Called
+    // by outputfileptr only.
+    virtual void release() noexcept = 0;
+
+protected:
+    ~outputfile() override = default;
+};
+
+struct outputfilerelease {
+    void operator()(outputfile* file) const noexcept { file->release(); }
+};
+
+// The owner of a created file. The file is released where it lives: the operating system's
+// files live in static storage, so creating one allocates nothing.
+using outputfileptr = std::unique_ptr<outputfile, outputfilerelease>;
+
+class outputfiles {
+public:
+    virtual ~outputfiles() = default;
+    // Creates name anew for writing; an existing file of that name is emptied. On failure the
+    // pointer is empty and error says why.
+    virtual outputfileptr create(const char* name, std::error_code& error) = 0;
+};
+
+}  // namespace vorn

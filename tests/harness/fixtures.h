@@ -1,0 +1,53 @@
+// Invented data shared by several tests: the export line of the example user
+// (invent/userbuild.h), and user files that no program can read.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+
+namespace vorntest {
+
+using vornbuild::exampleuser;
+
+// The example user's export line, 200 characters, without its line end.
+inline const std::string exampleline =
+    "\"SAMPLE USER\",\"RIVER CITY, ST\",\"SAMPLER\",\"555-0100\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,"
+    "NORMAL,0,80,24,0,0,NORMAL,19961231,0,0,19950612,\"12      A                       \",0,0,1024,20480,"
+    "\"1\",\"1\",0";
+
+// The header line of USER.CSV, with its line end.
+inline const std::string csvheaderline =
+    "NAME,CITY,ALIAS,PHONE,PASSWORD,TIMES,HELP,VIDEO,HOTKEYS,NOTAVAIL,FSR,NERD,NOULIST,BADLOGON,IBMCHARS"
+    ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE"
+    ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS\r\n";
+
+// User files that cannot be read: the reader sees no user at all.
+enum class brokenuserfile { missing, empty, hundredbytes, directory, unreadable };
+
+inline void placeuserfile(const tempdir& dir, brokenuserfile kind) {
+    const std::string path = dir.file("USER.BBS");
+    switch (kind) {
+    case brokenuserfile::missing:
+        break;
+    case brokenuserfile::empty:
+        dir.write("USER.BBS", "");
+        break;
+    case brokenuserfile::hundredbytes:  // too short to tell the stride
+        dir.write("USER.BBS", std::string(100, '\x7F'));
+        break;
+    case brokenuserfile::directory:
+        std::filesystem::create_directory(path);
+        break;
+    case brokenuserfile::unreadable:
+        dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
+        ::chmod(path.c_str(), 0);
+        break;
+    }
+}
+
+}  // namespace vorntest
