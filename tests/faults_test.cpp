@@ -32,8 +32,8 @@ class faultyfiles : public vorn::outputfiles {
 public:
     faultyfiles(std::size_t after, int error, faultsink::repeat mode) : after_(after), error_(error), mode_(mode) {}
 
-    vorn::outputfileptr create(const char* name, std::error_code& error) override {
-        vorn::outputfileptr disk = vorn::osoutputfiles().create(name, error);
+    vorn::outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
+        vorn::outputfileptr disk = vorn::osoutputfiles().create(name, keep, error);
         if (!disk) return nullptr;
         file_.emplace(std::move(disk), after_, error_, mode_);
         return vorn::outputfileptr(&*file_);
@@ -46,6 +46,7 @@ private:
             : disk_(std::move(disk)), fault_(*disk_, after, error, mode) {}
         vorn::ioresult writeall(std::string_view bytes) override { return fault_.writeall(bytes); }
         std::error_code close() override { return disk_->close(); }
+        std::error_code truncate(std::uint64_t size) override { return disk_->truncate(size); }
         void release() noexcept override { disk_.reset(); }
 
     private:
@@ -139,6 +140,12 @@ TEST_F(Faults, ConsoleWriteFailures) {
     }
 }
 
+// The length of the whole lines in the first bytes of text (no line of it holds CR LF inside).
+std::size_t wholelines(const std::string& text, std::size_t bytes) {
+    const std::size_t end = bytes < 2 ? std::string::npos : text.rfind("\r\n", bytes - 2);
+    return end == std::string::npos ? 0 : end + 2;
+}
+
 TEST_F(Faults, ExportFileWriteFailures) {
     const auto [console, csv] = clean(program::dravik);
     ASSERT_GT(csv.size(), 3 * vorn::outputbuffersize);
@@ -149,8 +156,8 @@ TEST_F(Faults, ExportFileWriteFailures) {
             vorntest::memsink screen;
             faultyfiles files(after, c.error, c.mode);
             EXPECT_EQ(run(program::dravik, screen, files), c.code);
-            // USER.CSV keeps exactly the bytes that reached it.
-            EXPECT_EQ(dir_.read("USER.CSV"), csv.substr(0, after));
+            // USER.CSV keeps the whole lines that reached it, and no part of the next.
+            EXPECT_EQ(dir_.read("USER.CSV"), csv.substr(0, wholelines(csv, after)));
             // The console stops with the error of USER.CSV; no count lines.
             // The last byte goes out with the close; the others with a write in the scan.
             const std::uint16_t where = after == csv.size() - 1 ? vorn::at::close : vorn::at::write;

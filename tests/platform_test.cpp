@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "harness/faultsink.h"
 #include "harness/memstreams.h"
@@ -45,6 +46,61 @@ TEST(BufWriter, KeepsEachUnitWholeAndWritesInFewCalls) {
     ASSERT_FALSE(out.flush());
     EXPECT_EQ(sink.text, "abcdefghijkl0123456789ABxy\r\n");
     EXPECT_EQ(sink.writes, 4);
+}
+
+TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {
+    memsink target;
+    faultsink sink(target, 13, ENOSPC, faultsink::repeat::once);
+    std::array<char, 64> storage;
+    bufwriter out(sink, storage);
+    ASSERT_FALSE(out.writeline("one"));    // 5 bytes
+    ASSERT_FALSE(out.writeline("three"));  // 7 bytes: ends at 12
+    ASSERT_FALSE(out.writeline("four"));   // 6 bytes
+    EXPECT_EQ(out.flush(), oserror(ENOSPC));
+    EXPECT_EQ(out.bytesout(), 13u);
+    EXPECT_EQ(out.wholeunitsout(), 12u);
+    ASSERT_FALSE(out.flush());  // the fault was once only: the rest goes out
+    EXPECT_EQ(out.bytesout(), 18u);
+    EXPECT_EQ(out.wholeunitsout(), 18u);
+    EXPECT_EQ(target.text, "one\r\nthree\r\nfour\r\n");
+}
+
+TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
+    class halfdisk : public vorntest::memoutputfiles {
+    public:
+        vorn::outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
+            vorn::outputfileptr file = memoutputfiles::create(name, keep, error);
+            wrapped_.emplace(std::move(file));
+            return vorn::outputfileptr(&*wrapped_);
+        }
+
+    private:
+        // Takes 10 bytes, then the disk is full.
+        class fillingfile : public vorn::outputfile {
+        public:
+            explicit fillingfile(vorn::outputfileptr file) : file_(std::move(file)), fault_(*file_, 10, ENOSPC, faultsink::repeat::persistent) {}
+            ioresult writeall(std::string_view bytes) override { return fault_.writeall(bytes); }
+            std::error_code close() override { return file_->close(); }
+            std::error_code truncate(std::uint64_t size) override { return file_->truncate(size); }
+            void release() noexcept override { file_.reset(); }
+
+        private:
+            vorn::outputfileptr file_;
+            faultsink fault_;
+        };
+        std::optional<fillingfile> wrapped_;
+    } files;
+    std::array<char, 64> buffer;
+    try {
+        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
+        file.writeln("first");   // 7 bytes
+        file.writeln("second");  // 8 bytes: only 3 of them reach the disk
+        file.close();
+        FAIL() << "the close should have failed";
+    } catch (const runtimeerror& e) {
+        EXPECT_EQ(e.code, rt_disk_full);
+    }
+    EXPECT_EQ(files.contents("OUT.TXT"), "first\r\n");
 }
 
 TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
@@ -133,7 +189,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     {
-        textfile file(files, "OUT.TXT", at::export_file, buffer);
+        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
         file.writeln("one");
         file.writeln("two", ",", "three");
         file.close();
@@ -142,7 +198,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
 
     files.create_error = EACCES;
     try {
-        textfile file(files, "OUT.TXT", at::export_file, buffer);
+        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
         FAIL() << "create should have failed";
     } catch (const runtimeerror& e) {
         EXPECT_EQ(e.code, 5);
@@ -154,7 +210,7 @@ TEST(TextFile, AbandonedFileKeepsWholeLinesUnlessItsOwnWriteFailed) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     try {
-        textfile file(files, "OUT.TXT", at::export_file, buffer);
+        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
         file.writeln("kept");
         throw breakrequest{};
     } catch (const breakrequest&) {

@@ -5,8 +5,8 @@
 
 namespace vorn {
 
-void console::checkbreak() {
-    if (breakpending()) throw breakrequest{};
+void console::checkinterruption() {
+    if (pendinginterruption() != interruption::none) throwinterruption();
 }
 
 void console::flush() { check(output_.flush()); }
@@ -42,10 +42,13 @@ void stopforerror(console& con, const runtimeerror& error) noexcept {
 }
 
 void stopforbreak(console& con, breakecho echo) noexcept {
-    // From here on a wait to write is no longer cut short, unless Ctrl-C is pressed again.
-    clearbreak();
     con.tryflush();
     if (echo == breakecho::caret) con.trywrite("^C\r\n");
+}
+
+void stopforendrequest(console& con) noexcept {
+    con.tryflush();
+    endbyendrequest();
 }
 
 }  // namespace vorn

@@ -42,8 +42,9 @@ public:
     // Writes text straight out, for the stop paths; never throws.
     void trywrite(std::string_view text) noexcept;
 
-    // Throws breakrequest once Ctrl-C has been pressed.
-    static void checkbreak();
+    // Throws breakrequest once Ctrl-C has been pressed, endrequest once the program was asked
+    // to end.
+    static void checkinterruption();
 
 private:
     static void check(std::error_code error) {
@@ -59,9 +60,11 @@ enum class breakecho { silent, caret };
 
 void stopforerror(console& con, const runtimeerror& error) noexcept;
 void stopforbreak(console& con, breakecho echo) noexcept;
+[[noreturn]] void stopforendrequest(console& con) noexcept;
 
 // Runs a program's main block: returns its exit code, or stops it on a run-time error (console
-// output flushed, the message written, the error number returned) or on Ctrl-C (255).
+// output flushed, the message written, the error number returned), on Ctrl-C (255), or on a
+// request to end (console output written as far as it goes, then ended by that signal).
 template <typename Body>
 int runmainblock(console& con, breakecho echo, Body&& body) noexcept {
     try {
@@ -74,6 +77,8 @@ int runmainblock(console& con, breakecho echo, Body&& body) noexcept {
     } catch (const breakrequest&) {
         stopforbreak(con, echo);
         return break_exit_code;
+    } catch (const endrequest&) {
+        stopforendrequest(con);
     }
 }
 

@@ -3,6 +3,8 @@
 // operating system.
 #pragma once
 
+#include <system_error>
+
 #include "platform/outputfiles.h"
 #include "platform/readfiles.h"
 #include "platform/stream.h"
@@ -13,19 +15,30 @@ namespace vorn {
 readfiles& osreadfiles();
 outputfiles& osoutputfiles();
 
-// Brings the process up: Ctrl-C sets the break flag instead of killing the process, a closed
-// pipe becomes a failed write instead of a signal, and standard handles that were closed at
-// start stay reserved so that no file opened later takes their place.
-void startprocess();
+// Brings the process up: standard handles that were closed at start are filled from the null
+// device, so that no file opened later takes their place, and reads and writes on them fail
+// as not open; Ctrl-C sets the break flag, a request to end (SIGTERM, SIGHUP) is taken at the
+// next check, and a closed pipe or a file-size limit becomes a failed write instead of a
+// signal. Returns the error that kept it from doing so; the program must not go on then.
+std::error_code startprocess();
 
 // The console's streams: standard input and output, or streams that fail as not open when the
-// handle was closed at start.
+// handle was closed at start. A wait on them is cut short when Ctrl-C is pressed or the
+// program is asked to end, however the signal falls.
 insource& standardinput();
 outsink& standardoutput();
 
-// True once Ctrl-C was pressed; a wait for input or output is then cut short as interrupted.
-bool breakpending();
-// Ends the break state, for the stop that follows it.
-void clearbreak();
+// What cut the program short, if anything: Ctrl-C, or a request to end.
+enum class interruption { none, ctrlbreak, endrequest };
+interruption pendinginterruption();
+
+// Begins the stop that an interruption calls for: the interruption is taken (a new one may
+// come), and from here on waits to write are cut short by a new one only; after a request to
+// end, a wait for a reader to take console output lasts about a second at most.
+void beginstop(interruption taken);
+
+// Ends the process by the signal that asked it to end, with that signal's default action, so
+// that the caller sees how it ended.
+[[noreturn]] void endbyendrequest();
 
 }  // namespace vorn

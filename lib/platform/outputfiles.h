@@ -2,6 +2,7 @@
 // memory and failing streams for tests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/stream.h"
@@ -13,6 +14,10 @@ class outputfile : public outsink {
 public:
     // Closes the file; the error of a failed close means data that never reached the disk.
     virtual std::error_code close() = 0;
+
+    // Cuts the file back to its first size bytes, so that a write that failed part way leaves
+    // no part of a line behind. A stream that cannot be cut says so.
+    virtual std::error_code truncate(std::uint64_t size) = 0;
 
     // Closes the file if it is still open, errors ignored, and releases the object. Called
     // by outputfileptr only.
@@ -33,9 +38,10 @@ using outputfileptr = std::unique_ptr<outputfile, outputfilerelease>;
 class outputfiles {
 public:
     virtual ~outputfiles() = default;
-    // Creates name anew for writing; an existing file of that name is emptied. On failure the
-    // pointer is empty and error says why.
-    virtual outputfileptr create(const char* name, std::error_code& error) = 0;
+    // Creates name anew for writing; an existing file of that name is emptied, unless it is
+    // the file named by keep (followed through links): then nothing is written and the error is
+    // platformerror::same_as_userfile. On failure the pointer is empty and error says why.
+    virtual outputfileptr create(const char* name, const char* keep, std::error_code& error) = 0;
 };
 
 }  // namespace vorn

@@ -1,8 +1,12 @@
-// The platform layer on POSIX systems: every system call of the programs.
+// The platform layer on POSIX systems (Linux): every system call of the programs.
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -14,52 +18,162 @@ namespace vorn {
 
 namespace {
 
+std::error_code lasterror() { return {errno, std::system_category()}; }
+std::error_code oserror(int value) { return {value, std::system_category()}; }
+
+// ---- Signals -------------------------------------------------------------------------------
+
 volatile std::sig_atomic_t break_flag = 0;
+volatile std::sig_atomic_t end_signal = 0;  // SIGTERM or SIGHUP once one has come
+int taken_end_signal = 0;                   // the one the stop acts on
+bool bounded_waits = false;
 
 void onbreak(int) { break_flag = 1; }
+void onend(int signal) { end_signal = signal; }
 
-std::error_code lasterror() { return {errno, std::system_category()}; }
+sigset_t interruptsignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
 
-ioresult writefd(int fd, std::string_view bytes) {
+// Ctrl-C and the end signals are held back while it lives, and let in only during its waits.
+// A signal that comes after the flags were checked, and before the wait begins, is then taken
+// by the wait and cuts it short, instead of being noticed after the wait ends.
+class signalwindow {
+public:
+    signalwindow() {
+        const sigset_t held = interruptsignals();
+        ::sigprocmask(SIG_BLOCK, &held, &saved_);
+        waitmask_ = saved_;
+        sigdelset(&waitmask_, SIGINT);
+        sigdelset(&waitmask_, SIGTERM);
+        sigdelset(&waitmask_, SIGHUP);
+    }
+    ~signalwindow() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    signalwindow(const signalwindow&) = delete;
+    signalwindow& operator=(const signalwindow&) = delete;
+
+    // Waits until fd is ready for events: > 0 ready, 0 out of time, < 0 with errno.
+    int wait(int fd, short events) const {
+        pollfd watched{fd, events, 0};
+        const timespec second{1, 0};
+        return ::ppoll(&watched, 1, bounded_waits ? &second : nullptr, &waitmask_);
+    }
+
+private:
+    sigset_t saved_;
+    sigset_t waitmask_;
+};
+
+std::error_code setaction(int signal, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait must end when the signal comes
+    return ::sigaction(signal, &action, nullptr) == 0 ? std::error_code{} : lasterror();
+}
+
+// An end signal ignored at start stays ignored, as under nohup.
+std::error_code catchunlessignored(int signal, void (*handler)(int)) {
+    struct sigaction current = {};
+    if (::sigaction(signal, nullptr, &current) != 0) return lasterror();
+    if (current.sa_handler == SIG_IGN) return {};
+    return setaction(signal, handler);
+}
+
+// ---- Streams -------------------------------------------------------------------------------
+
+bool interruptpending() { return break_flag != 0 || end_signal != 0; }
+
+// A regular file or a disk takes a write at once; anything else (a terminal, a pipe, a socket,
+// possibly in non-blocking mode) may make the writer wait.
+bool takesatonce(int fd) {
+    struct stat info = {};
+    return ::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
+ioresult writeatonce(int fd, std::string_view bytes) {
     ioresult result;
     while (result.count < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + result.count, bytes.size() - result.count);
         if (n < 0) {
-            if (errno == EINTR && !breakpending()) continue;
-            result.error = errno == EINTR ? interrupted() : lasterror();
+            if (errno == EINTR) continue;
+            result.error = lasterror();
             return result;
         }
         result.count += static_cast<std::size_t>(n);
-        if (breakpending() && result.count < bytes.size()) {
-            result.error = interrupted();
-            return result;
-        }
     }
     return result;
 }
 
-ioresult readfd(int fd, std::span<char> buffer) {
+// Writes in pieces of PIPE_BUF, each only once the stream has room for it, so that no write
+// waits with the signals held back, and a non-blocking stream is waited for, not failed.
+ioresult writewaiting(int fd, std::string_view bytes) {
+    ioresult result;
+    const signalwindow window;
+    while (result.count < bytes.size()) {
+        if (interruptpending()) {
+            result.error = interrupted();
+            return result;
+        }
+        const int ready = window.wait(fd, POLLOUT);
+        if (ready < 0 && errno != EINTR) {
+            result.error = lasterror();
+            return result;
+        }
+        if (ready == 0) {
+            result.error = std::make_error_code(std::errc::timed_out);
+            return result;
+        }
+        if (ready < 0) continue;
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, PIPE_BUF);
+        const ssize_t n = ::write(fd, bytes.data() + result.count, piece);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+            result.error = lasterror();
+            return result;
+        }
+        result.count += static_cast<std::size_t>(n);
+    }
+    return result;
+}
+
+ioresult writefd(int fd, bool atonce, std::string_view bytes) {
+    return atonce ? writeatonce(fd, bytes) : writewaiting(fd, bytes);
+}
+
+ioresult readwaiting(int fd, std::span<char> buffer) {
+    const signalwindow window;
     for (;;) {
-        if (breakpending()) return {0, interrupted()};
+        if (interruptpending()) return {0, interrupted()};
+        const int ready = window.wait(fd, POLLIN);
+        if (ready < 0 && errno != EINTR) return {0, lasterror()};
+        if (ready == 0) return {0, std::make_error_code(std::errc::timed_out)};
+        if (ready < 0) continue;
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n >= 0) return {static_cast<std::size_t>(n), {}};
-        if (errno != EINTR) return {0, lasterror()};
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return {0, lasterror()};
     }
 }
 
 class fdsink : public outsink {
 public:
-    explicit fdsink(int fd) : fd_(fd) {}
-    ioresult writeall(std::string_view bytes) override { return writefd(fd_, bytes); }
+    explicit fdsink(int fd) : fd_(fd), atonce_(takesatonce(fd)) {}
+    ioresult writeall(std::string_view bytes) override { return writefd(fd_, atonce_, bytes); }
 
 private:
     int fd_;
+    bool atonce_;
 };
 
 class fdsource : public insource {
 public:
     explicit fdsource(int fd) : fd_(fd) {}
-    ioresult readsome(std::span<char> buffer) override { return readfd(fd_, buffer); }
+    ioresult readsome(std::span<char> buffer) override { return readwaiting(fd_, buffer); }
 
 private:
     int fd_;
@@ -68,11 +182,29 @@ private:
 // A standard stream whose handle was closed when the program started.
 class closedstream : public insource, public outsink {
 public:
-    ioresult readsome(std::span<char>) override { return {0, {EBADF, std::system_category()}}; }
-    ioresult writeall(std::string_view) override { return {0, {EBADF, std::system_category()}}; }
+    ioresult readsome(std::span<char>) override { return {0, oserror(EBADF)}; }
+    ioresult writeall(std::string_view) override { return {0, oserror(EBADF)}; }
 };
 
 bool standard_closed[2] = {false, false};
+
+// Fills the standard handles closed at start from the null device.
+std::error_code fillstandardhandles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // open takes the lowest free handle, which is this one.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened < 0) return lasterror();
+        if (opened != fd) {
+            ::close(opened);
+            return oserror(EBADF);
+        }
+        if (fd < 2) standard_closed[fd] = true;
+    }
+    return {};
+}
+
+// ---- Files ---------------------------------------------------------------------------------
 
 class posixreadfiles : public readfiles {
 public:
@@ -105,13 +237,28 @@ public:
     void close(filehandle handle) override { ::close(static_cast<int>(handle)); }
 };
 
+// Whether the open file fd is the file named keep, reached through any links.
+bool isfile(int fd, const char* keep) {
+    struct stat opened = {};
+    struct stat kept = {};
+    return keep && ::fstat(fd, &opened) == 0 && ::stat(keep, &kept) == 0 && opened.st_dev == kept.st_dev &&
+           opened.st_ino == kept.st_ino;
+}
+
 // An export file. The few a program can hold at once live in static storage.
 class posixoutputfile final : public outputfile {
 public:
-    bool inuse() const { return fd_ >= 0; }
-    void take(int fd) { fd_ = fd; }
+    bool inuse() const { return fd_ != free; }
+    void take(int fd) {
+        fd_ = fd;
+        atonce_ = takesatonce(fd);
+    }
 
-    ioresult writeall(std::string_view bytes) override { return writefd(fd_, bytes); }
+    ioresult writeall(std::string_view bytes) override { return writefd(fd_, atonce_, bytes); }
+
+    std::error_code truncate(std::uint64_t size) override {
+        return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? std::error_code{} : lasterror();
+    }
 
     std::error_code close() override {
         // The descriptor is released even when close reports an error; retrying would be wrong.
@@ -130,19 +277,33 @@ private:
     static constexpr int free = -1;
     static constexpr int closed = -2;  // closed, not yet released
     int fd_ = free;
+    bool atonce_ = true;
 };
 
 class posixoutputfiles : public outputfiles {
 public:
-    outputfileptr create(const char* name, std::error_code& error) override {
+    outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
         posixoutputfile* slot = freeslot();
         if (!slot) {
-            error = {EMFILE, std::system_category()};
+            error = oserror(EMFILE);
             return nullptr;
         }
-        const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Opened without emptying it, so that it can be compared with the file it must not
+        // be; emptied through this same descriptor, so that nothing can change in between.
+        const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
             error = lasterror();
+            return nullptr;
+        }
+        if (isfile(fd, keep)) {
+            ::close(fd);
+            error = platformerror::same_as_userfile;
+            return nullptr;
+        }
+        struct stat info = {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+            error = lasterror();
+            ::close(fd);
             return nullptr;
         }
         slot->take(fd);
@@ -184,6 +345,7 @@ int runerrorcode(std::error_code error, ioop op) {
         return rt_too_many_open_files;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file-size limit: the disk is full as far as this program goes
         return writing ? rt_disk_full : rt_access_denied;
     case EROFS:
         return rt_write_protected;
@@ -195,22 +357,18 @@ int runerrorcode(std::error_code error, ioop op) {
     }
 }
 
-void startprocess() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            // open returns the lowest free handle, which is this one.
-            ::open("/dev/null", O_RDWR);
-            if (fd < 2) standard_closed[fd] = true;
-        }
-    }
-
-    struct sigaction action = {};
-    action.sa_handler = onbreak;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a wait for input must end when Ctrl-C is pressed
-    ::sigaction(SIGINT, &action, nullptr);
-
-    ::signal(SIGPIPE, SIG_IGN);
+std::error_code startprocess() {
+    if (std::error_code error = fillstandardhandles()) return error;
+    if (std::error_code error = setaction(SIGINT, onbreak)) return error;
+    if (std::error_code error = catchunlessignored(SIGTERM, onend)) return error;
+    if (std::error_code error = catchunlessignored(SIGHUP, onend)) return error;
+    // A closed pipe and a file-size limit come back as failed writes (EPIPE, EFBIG).
+    if (std::error_code error = setaction(SIGPIPE, SIG_IGN)) return error;
+    if (std::error_code error = setaction(SIGXFSZ, SIG_IGN)) return error;
+    // Signals held back by whoever started the program would never reach the scan's checks.
+    const sigset_t caught = interruptsignals();
+    if (::sigprocmask(SIG_UNBLOCK, &caught, nullptr) != 0) return lasterror();
+    return {};
 }
 
 insource& standardinput() {
@@ -227,7 +385,34 @@ outsink& standardoutput() {
     return open_output;
 }
 
-bool breakpending() { return break_flag != 0; }
-void clearbreak() { break_flag = 0; }
+interruption pendinginterruption() {
+    if (end_signal != 0) return interruption::endrequest;
+    if (break_flag != 0) return interruption::ctrlbreak;
+    return interruption::none;
+}
+
+void beginstop(interruption taken) {
+    if (taken == interruption::endrequest) {
+        taken_end_signal = end_signal;
+        end_signal = 0;
+        bounded_waits = true;
+    } else {
+        break_flag = 0;
+    }
+}
+
+void endbyendrequest() {
+    const int signal = taken_end_signal != 0 ? taken_end_signal : SIGTERM;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // not reached: the signal's default action ends the process
+}
 
 }  // namespace vorn

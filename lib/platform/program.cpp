@@ -6,8 +6,8 @@
 
 namespace vorn {
 
-console& startconsoleprogram() {
-    startprocess();
+console& startconsoleprogram(std::error_code& start) {
+    start = startprocess();
     static std::array<char, outputbuffersize> buffer;
     static console con(standardinput(), standardoutput(), buffer);
     return con;

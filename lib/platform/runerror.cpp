@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ioerror.h"
+#include "platform/os.h"
 
 namespace vorn {
 
@@ -29,8 +30,15 @@ const std::error_category& platformcategory() {
     return category;
 }
 
+void throwinterruption() {
+    const interruption taken = pendinginterruption();
+    beginstop(taken);
+    if (taken == interruption::endrequest) throw endrequest{};
+    throw breakrequest{};
+}
+
 void throwioerror(std::error_code error, ioop op, codelocation where) {
-    if (isinterrupted(error)) throw breakrequest{};
+    if (isinterrupted(error)) throwinterruption();
     throw runtimeerror{runerrorcode(error, op), where};
 }
 

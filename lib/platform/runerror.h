@@ -41,6 +41,7 @@ namespace at {
 inline constexpr std::uint16_t console_output = 0x0001;
 inline constexpr std::uint16_t console_input = 0x0002;
 inline constexpr std::uint16_t export_file = 0x0003;
+inline constexpr std::uint16_t startup = 0x0004;  // the process itself, as it comes up
 
 inline constexpr std::uint16_t create = 0x0010;
 inline constexpr std::uint16_t write = 0x0020;
@@ -59,8 +60,15 @@ struct runtimeerror {
 // Thrown when Ctrl-C was pressed; the outer frame ends the program with exit code 255.
 struct breakrequest {};
 
-// Throws what a failed operation stops the program with: breakrequest when the operation was
-// cut short by Ctrl-C, else runtimeerror with the error's number at where.
+// Thrown when the program was asked to end (SIGTERM, SIGHUP); the outer frame writes out what
+// it can and ends the program by that signal.
+struct endrequest {};
+
+// Throws breakrequest or endrequest for the interruption that is pending, and begins its stop.
+[[noreturn]] void throwinterruption();
+
+// Throws what a failed operation stops the program with: the interruption when the operation
+// was cut short, else runtimeerror with the error's number at where.
 [[noreturn]] void throwioerror(std::error_code error, ioop op, codelocation where);
 
 // "Runtime error NNN at SSSS:OOOO." followed by CR LF.

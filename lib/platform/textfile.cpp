@@ -4,25 +4,31 @@ namespace vorn {
 
 namespace {
 
-outputfileptr createfile(outputfiles& files, const char* name, std::uint16_t segment) {
+outputfileptr createfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment) {
     std::error_code error;
-    outputfileptr file = files.create(name, error);
+    outputfileptr file = files.create(name, keep, error);
     if (!file) throwioerror(error, ioop::create, {segment, at::create});
     return file;
 }
 
 }  // namespace
 
-textfile::textfile(outputfiles& files, const char* name, std::uint16_t segment, std::span<char> buffer)
-    : segment_(segment), file_(createfile(files, name, segment)), writer_(*file_, buffer) {}
+textfile::textfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment,
+                   std::span<char> buffer)
+    : segment_(segment), file_(createfile(files, name, keep, segment)), writer_(*file_, buffer) {}
 
 textfile::~textfile() {
     if (file_ && !failed_) (void)writer_.flush();
 }
 
 void textfile::fail(std::error_code error, ioop op, std::uint16_t offset) {
-    // Cut short by Ctrl-C, the file itself is sound: its whole lines still go out.
-    if (!isinterrupted(error)) failed_ = true;
+    // Cut short by Ctrl-C or a request to end, the file itself is sound: its whole lines still
+    // go out. After a write that failed part way, such as on a full disk, the part of a line
+    // it left is cut off again.
+    if (!isinterrupted(error)) {
+        failed_ = true;
+        if (file_ && writer_.bytesout() != writer_.wholeunitsout()) (void)file_->truncate(writer_.wholeunitsout());
+    }
     throwioerror(error, op, {segment_, offset});
 }
 

@@ -1,6 +1,7 @@
 // Text files a program writes, such as the export file: created anew, written line by line
 // with CR LF line ends, every write checked. A failure throws runtimeerror with the error's
-// number; Ctrl-C during a write throws breakrequest.
+// number, and leaves the file with whole lines only; Ctrl-C during a write throws
+// breakrequest.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,10 @@ namespace vorn {
 
 class textfile {
 public:
-    // Creates the file. segment names the file in run-time error messages; buffer holds the
-    // lines until they are written out and must outlive the file.
-    textfile(outputfiles& files, const char* name, std::uint16_t segment, std::span<char> buffer);
+    // Creates the file, which must not be the file named keep (see outputfiles::create).
+    // segment names the file in run-time error messages; buffer holds the lines until they
+    // are written out and must outlive the file.
+    textfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment, std::span<char> buffer);
     // A file still open here is being abandoned by a stop: the whole lines buffered so far are
     // written out (unless a write of this file failed) and the file is closed, errors ignored.
     ~textfile();

@@ -72,7 +72,7 @@ public:
 // Output files in memory: each name maps to the bytes written to it.
 class memoutputfiles : public vorn::outputfiles {
 public:
-    vorn::outputfileptr create(const char* name, std::error_code& error) override {
+    vorn::outputfileptr create(const char* name, const char*, std::error_code& error) override {
         if (create_error) {
             error = oserror(create_error);
             return nullptr;
@@ -98,6 +98,10 @@ private:
             return {bytes.size(), {}};
         }
         std::error_code close() override { return {}; }
+        std::error_code truncate(std::uint64_t size) override {
+            text.resize(std::min<std::size_t>(text.size(), size));
+            return {};
+        }
         void release() noexcept override {}  // the file stays readable in the map
         std::string text;
     };

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +107,11 @@ void dropprivileges(const std::string& dir, const std::string& program) {
         ::_exit(cannot_drop_privileges);
 }
 
+void setlimit(int resource, std::uint64_t value) {
+    const rlimit limit{value, value};
+    if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+}
+
 void setstatus(runresult& result, int status) {
     if (WIFEXITED(status)) result.exitcode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -156,6 +163,8 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         }
         ::close(in);
         ::close(out);
+        if (options.filesizelimit) setlimit(RLIMIT_FSIZE, *options.filesizelimit);
+        if (options.openfileslimit) setlimit(RLIMIT_NOFILE, *options.openfileslimit);
         execprogram(program);
     }
     runresult result;
@@ -187,10 +196,15 @@ runresult runcommand(const std::vector<std::string>& args) {
     return result;
 }
 
-liveprogram::liveprogram(const std::string& program, const std::string& dir) {
+liveprogram::liveprogram(const std::string& program, const std::string& dir, liveoptions options) {
+    // A program that has ended must make send fail, not end the test with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
     int inpipe[2], outpipe[2];
     if (::pipe2(inpipe, O_CLOEXEC) != 0 || ::pipe2(outpipe, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    // The mode belongs to the pipe end the program is given, and stays with it in the child.
+    if (options.nonblocking_input) ::fcntl(inpipe[0], F_SETFL, O_NONBLOCK);
+    if (options.nonblocking_output) ::fcntl(outpipe[1], F_SETFL, O_NONBLOCK);
     pid_ = ::fork();
     if (pid_ == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -226,11 +240,11 @@ void liveprogram::closeinput() {
     in_ = -1;
 }
 
-void liveprogram::readavailable(int wait_ms) {
+void liveprogram::readavailable(int wait_ms, std::size_t chunk) {
     pollfd p{out_fd_, POLLIN, 0};
     if (::poll(&p, 1, wait_ms) <= 0) return;
     char buffer[65536];
-    ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
+    ssize_t n = ::read(out_fd_, buffer, std::min(chunk, sizeof buffer));
     if (n > 0) out_.append(buffer, static_cast<std::size_t>(n));
 }
 
@@ -245,12 +259,13 @@ bool liveprogram::waitfor(const std::string& text, std::chrono::milliseconds tim
 
 void liveprogram::signal(int sig) { ::kill(pid_, sig); }
 
-runresult liveprogram::finish(std::chrono::milliseconds timeout) {
+runresult liveprogram::finish(std::chrono::milliseconds timeout, std::size_t chunk, std::chrono::microseconds pause) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     runresult result;
     int status = 0;
     for (;;) {
-        readavailable(1);
+        readavailable(1, chunk);
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
         int r = ::waitpid(pid_, &status, WNOHANG);
         if (r == pid_) break;
         if (std::chrono::steady_clock::now() > deadline) {

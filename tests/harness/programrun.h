@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ struct runoptions {
     std::string output_to;               // send standard output to this path instead
     bool remove_workdir = false;         // start in a directory that no longer exists
     bool unprivileged = false;           // run as an unprivileged user when the test runs as root
+    std::optional<std::uint64_t> filesizelimit;   // the most bytes a file may take (ulimit -f)
+    std::optional<std::uint64_t> openfileslimit;  // the most open files (ulimit -n)
     std::chrono::milliseconds timeout{20000};
 };
 
@@ -54,10 +57,16 @@ runresult runcommand(const std::vector<std::string>& args);
 // Runs the built program in dir and waits for it.
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options = {});
 
+// How a live program's pipes are set up.
+struct liveoptions {
+    bool nonblocking_input = false;   // its standard input in non-blocking mode
+    bool nonblocking_output = false;  // its standard output in non-blocking mode
+};
+
 // A program left running, with pipes to its standard input and output.
 class liveprogram {
 public:
-    liveprogram(const std::string& program, const std::string& dir);
+    liveprogram(const std::string& program, const std::string& dir, liveoptions options = {});
     ~liveprogram();
 
     void send(const std::string& bytes);
@@ -65,12 +74,14 @@ public:
     // Reads output until it contains text or the time runs out; true when it appeared.
     bool waitfor(const std::string& text, std::chrono::milliseconds timeout);
     void signal(int sig);
-    // Waits for the exit, reading the rest of the output meanwhile.
-    runresult finish(std::chrono::milliseconds timeout);
+    // Waits for the exit, reading the rest of the output meanwhile: as it comes, or at most
+    // chunk bytes at a time with a pause after each read, as a slow reader does.
+    runresult finish(std::chrono::milliseconds timeout, std::size_t chunk = 65536,
+                     std::chrono::microseconds pause = std::chrono::microseconds(0));
     const std::string& output() const { return out_; }
 
 private:
-    void readavailable(int wait_ms);
+    void readavailable(int wait_ms, std::size_t chunk = 65536);
 
     int pid_ = -1;
     int in_ = -1;

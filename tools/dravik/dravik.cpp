@@ -6,6 +6,7 @@
 #include "pellom/keyselect.h"
 #include "pellom/userscan.h"
 #include "platform/textfile.h"
+#include "vornuser/vornuser.h"
 
 namespace vorn {
 
@@ -20,8 +21,8 @@ int dravik(console& con, outputfiles& files) {
     const char key = selectkey(con);
 
     // USER.CSV exists before USER.BBS is opened; when it cannot be created, USER.BBS is not
-    // touched at all.
-    textfile outputfile(files, outputfilename, at::export_file, csvbuffer);
+    // touched at all. USER.CSV is never USER.BBS itself, whatever links join them.
+    textfile outputfile(files, outputfilename, userfilename.data(), at::export_file, csvbuffer);
     outputfile.writeln(csvheader1, csvheader2, csvheader3);
     con.writeln();
 

@@ -28,7 +28,7 @@ scancounts scanusers(char key, Report&& report) {
     const userfilescan file;
     bool flag = file.isopen();
     while (flag && counts.scanned < userlimit) {
-        console::checkbreak();
+        console::checkinterruption();
         flag = readvornuser(static_cast<std::uint16_t>(counts.scanned), user);
         if (!flag) break;
         if (keymatch(key, user)) {

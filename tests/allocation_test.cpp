@@ -1,0 +1,118 @@
+// The programs allocate nothing while they run: every buffer they use is static or on the
+// stack, so a small memory limit cannot stop them half way. Each program's main, as main runs
+// it, runs in a child process whose every call of malloc and its kin is counted.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "dravik/dravik.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+#include "pellom/pellom.h"
+#include "platform/os.h"
+#include "platform/program.h"
+#include "sarnet/sarnet.h"
+
+#ifndef VORN_SANITIZED
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+void count() {
+    if (counting) ++allocations;
+}
+}  // namespace
+
+// glibc's allocator under its own names; the definitions below take the place of the usual
+// ones for the whole process, and pass every call on.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+
+void* malloc(std::size_t size) {
+    count();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* block, std::size_t size) {
+    count();
+    return __libc_realloc(block, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    count();
+    *block = __libc_memalign(alignment, size);
+    return *block ? 0 : ENOMEM;
+}
+void free(void* block) { __libc_free(block); }
+}
+
+namespace {
+
+enum class program { sarnet, pellom, dravik };
+
+// Runs the program's main as main does, with the answer on standard input, and returns how
+// many allocations it made.
+long allocationsof(program which, const std::string& answer, const vorntest::tempdir& dir) {
+    if (::chdir(dir.path().c_str()) != 0) return -1;
+    dir.write("answer.txt", answer);
+    const int in = ::open("answer.txt", O_RDONLY);
+    const int out = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) return -1;
+    ::close(in);
+    ::close(out);
+    counting = true;
+    const int code = vorn::runconsoleprogram(vorn::breakecho::caret, [&](vorn::console& con) {
+        switch (which) {
+        case program::sarnet: return vorn::sarnet(con);
+        case program::pellom: return vorn::pellom(con);
+        default: return vorn::dravik(con, vorn::osoutputfiles());
+        }
+    });
+    counting = false;
+    return code == 0 ? allocations.load() : -1;
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+TEST(Allocation, NoneWhileTheProgramsRun) {
+#ifdef VORN_SANITIZED
+    GTEST_SKIP() << "the sanitizers keep an allocator of their own, so calls cannot be counted here";
+#else
+    vorntest::tempdir dir;
+    std::vector<vornbuild::storeduser> users;
+    for (std::uint32_t n = 0; n < 3000; ++n) users.push_back(vornbuild::inventuser(n));
+    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    const std::pair<program, const char*> runs[] = {
+        {program::sarnet, "17\n"}, {program::pellom, "\n"}, {program::dravik, "\n"}, {program::dravik, "X\n"}};
+    for (const auto& [which, answer] : runs) {
+        EXPECT_EXIT(::_exit(allocationsof(which, answer, dir) == 0 ? 0 : 1), testing::ExitedWithCode(0), "")
+            << "program " << int(which) << ", answer " << answer;
+    }
+    // The runs did their work: the last one, an export, left its console and USER.CSV.
+    const std::string console = dir.read("console.txt").value_or("");
+    EXPECT_NE(console.find(" users scanned, \r\n"), std::string::npos);
+    EXPECT_EQ(dir.read("USER.CSV").value_or("").substr(0, 5), "NAME,");
+#endif
+}
+
+}  // namespace
