@@ -1,8 +1,10 @@
 // The benchmark: generates invented user files of 1, 1,000 and 65,536 users (stride 12) and of
 // 65,536 old 180-byte users (stride 9), times pellom (all users, and key X, held by about 1 in
-// 100) and dravik (all users) on each, and beside each the floor program doing the same system
-// calls, several runs each, alternating. Prints median wall time, users per second, peak
-// resident memory, and the ratio of tool to floor.
+// 100) and dravik (all users) on each, and beside each the three floors that write the same
+// bytes without decoding (a pread per record, whole records 64 KiB at a time, and the file read
+// through with no notion of records), several runs each, in turn. Prints the median wall time
+// of each, users per second, the tool's peak resident memory, and the median over the runs of
+// the ratio of tool to each floor.
 //
 // usage: bench [runs per case, default 21] [only the files whose name has this text]
 // (run by: cmake --workflow --preset bench)
@@ -127,7 +129,7 @@ struct toolcase {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int runsper = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::string only = argc > 2 ? argv[2] : "";
     const fs::path work = fs::path(BENCH_WORKDIR);
     fs::create_directories(work);
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
     CPU_ZERO(&cpus);
     sched_getaffinity(0, sizeof cpus, &cpus);
     std::printf("machine: %u hardware threads, %d usable by this process; %d runs per case, median shown\n\n",
-                std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runs);
+                std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runsper);
 
     const filecase files[] = {
         {"1 user", 1, 12}, {"1,000 users", 1000, 12}, {"65,536 users", 65536, 12}, {"65,536 old 180-byte", 65536, 9},
@@ -147,8 +149,8 @@ int main(int argc, char** argv) {
         {"dravik all", DRAVIK_PATH, "\n", true},
     };
 
-    std::printf("%-20s %-13s %8s %10s %10s %6s %12s %10s %10s\n", "file", "case", "users", "tool ms", "floor ms",
-                "ratio", "users/s", "tool KiB", "floor KiB");
+    std::printf("%-20s %-13s %6s %9s %9s %9s %9s %7s %7s %7s %10s %8s\n", "file", "case", "users", "tool ms",
+                "record", "block", "limit", "/record", "/block", "/limit", "users/s", "KiB");
     long rss_one[3] = {0, 0, 0}, rss_full[3] = {0, 0, 0};
     for (const filecase& f : files) {
         if (f.name.find(only) == std::string::npos) continue;
@@ -161,25 +163,31 @@ int main(int argc, char** argv) {
             const fs::path answer = dir / "answer.txt";
             vornbuild::writebytes(answer.string(), tool.answer);
 
-            // One run to learn what the tool writes; the floor writes as much.
+            // One run to learn what the tool writes; the floors write as much.
             const fs::path captured = dir / "console.txt";
             runonce({tool.program}, dir, answer, captured.c_str());
             const auto [scanned, reported] = counts(captured);
             const auto consolebytes = fs::file_size(captured);
             const long long csvbytes = tool.exports ? static_cast<long long>(fs::file_size(dir / "USER.CSV")) : -1;
-            const std::vector<std::string> floor = {FLOOR_PATH, std::to_string(scanned), std::to_string(reported),
-                                                    std::to_string(consolebytes), std::to_string(csvbytes)};
+            auto floor = [&](const char* mode) {
+                return std::vector<std::string>{FLOOR_PATH, mode, std::to_string(scanned), std::to_string(reported),
+                                                std::to_string(consolebytes), std::to_string(csvbytes)};
+            };
+            const std::vector<std::string> commands[] = {{tool.program}, floor("record"), floor("block"), floor("limit")};
 
-            std::vector<sample> toolruns, floorruns;
-            for (int r = 0; r < runs; ++r) {
-                toolruns.push_back(runonce({tool.program}, dir, answer, "/dev/null"));
-                floorruns.push_back(runonce(floor, dir, answer, "/dev/null"));
+            std::vector<sample> runs[4];
+            std::vector<sample> ratios[3];
+            for (int r = 0; r < runsper; ++r) {
+                for (std::size_t c = 0; c < 4; ++c) runs[c].push_back(runonce(commands[c], dir, answer, "/dev/null"));
+                for (std::size_t c = 0; c < 3; ++c)
+                    ratios[c].push_back({runs[0].back().seconds / runs[c + 1].back().seconds});
             }
-            const double toolseconds = median(toolruns), floorseconds = median(floorruns);
-            const long toolpeak = peakmemory({tool.program}, dir, answer), floorpeak = peakmemory(floor, dir, answer);
-            std::printf("%-20s %-13s %8lu %10.2f %10.2f %6.2f %12.0f %10ld %10ld\n", f.name.c_str(), tool.name.c_str(),
-                        scanned, toolseconds * 1e3, floorseconds * 1e3, toolseconds / floorseconds,
-                        static_cast<double>(scanned) / toolseconds, toolpeak, floorpeak);
+            const long toolpeak = peakmemory(commands[0], dir, answer);
+            std::printf("%-20s %-13s %6lu %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f %10.0f %8ld\n", f.name.c_str(),
+                        tool.name.c_str(), scanned, median(runs[0]) * 1e3, median(runs[1]) * 1e3, median(runs[2]) * 1e3,
+                        median(runs[3]) * 1e3, median(ratios[0]), median(ratios[1]), median(ratios[2]),
+                        static_cast<double>(scanned) / median(runs[0]), toolpeak);
+            std::fflush(stdout);
             if (f.users == 1) rss_one[t] = toolpeak;
             if (f.users == 65536 && f.stride == 12) rss_full[t] = toolpeak;
         }

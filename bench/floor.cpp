@@ -1,10 +1,14 @@
-// The floor the tools are measured against: the same system calls a scan makes, with no
-// decoding and no formatting. It reads the typed answer, opens USER.BBS, reads the stride from
-// record 0, then reads every record at its offset with one pread each, and writes one buffered
-// line per user of the console and, when exporting, of USER.CSV. Line lengths come from the
-// totals the tool wrote, spread evenly over the users, so the bytes written are the same.
+// The floors the tools are measured against: the same bytes written, with no decoding and no
+// formatting. It reads the typed answer, then, by mode:
+//   record  opens USER.BBS, takes the stride from record 0 and reads every record at its
+//           offset with one pread each (the system calls of a reader without a buffer);
+//   block   reads whole records 64 KiB at a time;
+//   limit   reads the file through 64 KiB at a time, with no notion of records.
+// It writes one buffered line per reported user to the console and, when exporting, to
+// USER.CSV. Line lengths come from the totals the tool wrote, spread evenly over the users,
+// so the bytes written are the same.
 //
-// usage: floor <scanned> <reported> <console bytes> <csv bytes, or -1 for no USER.CSV>
+// usage: floor record|block|limit <scanned> <reported> <console bytes> <csv bytes, or -1>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -21,74 +26,124 @@ struct output {
     int fd;
     char buffer[buffersize];
     std::size_t used = 0;
+    std::uint64_t written = 0;
 
     void flush() {
         if (used && ::write(fd, buffer, used) != static_cast<ssize_t>(used)) std::exit(1);
         used = 0;
     }
-    void line(std::size_t length) {
-        if (used + length > buffersize) flush();
-        if (length > buffersize) length = buffersize;
-        std::memset(buffer + used, 'x', length);
-        used += length;
-        written += length;
+    void line(std::uint64_t length) {
+        while (length > 0) {
+            if (used == buffersize) flush();
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffersize - used));
+            std::memset(buffer + used, 'x', piece);
+            used += piece;
+            written += piece;
+            length -= piece;
+        }
     }
-    std::uint64_t written = 0;
 };
 
 output console{1, {}};
 output csv{-1, {}};
 
+struct totals {
+    std::uint64_t scanned, reported, consolebytes;
+    long long csvbytes;
+};
+
 // The length of line i of n lines that together hold total bytes.
-std::size_t share(std::uint64_t total, std::uint64_t i, std::uint64_t n) {
-    return static_cast<std::size_t>(total * (i + 1) / n - total * i / n);
+std::uint64_t share(std::uint64_t total, std::uint64_t i, std::uint64_t n) { return total * (i + 1) / n - total * i / n; }
+
+// Writes the lines of user n, when the even spread of reported users gives it one.
+void userlines(const totals& t, std::uint64_t n) {
+    if (t.scanned == 0) return;
+    const std::uint64_t before = t.reported * n / t.scanned, after = t.reported * (n + 1) / t.scanned;
+    if (after == before) return;
+    const std::uint64_t lines = t.reported ? t.reported : 1;
+    console.line(share(t.consolebytes - 15, before, lines));
+    if (t.csvbytes >= 0) csv.line(share(static_cast<std::uint64_t>(t.csvbytes) - 245, before, lines));
+}
+
+// The stride of the file in bytes, from record 0, or 0 when it cannot be read.
+std::uint64_t recordlength(int fd) {
+    std::uint8_t head[162];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return 0;
+    return 20 * std::uint64_t{head[161] ? head[161] : 9u};
+}
+
+std::uint64_t readrecords(int fd, const totals& t) {
+    const std::uint64_t length = recordlength(fd);
+    if (length == 0) return 0;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, 240));
+    std::uint8_t record[240];
+    std::uint64_t users = 0;
+    for (; users < 65536; ++users) {
+        if (::pread(fd, record, wanted, static_cast<off_t>(users * length)) != static_cast<ssize_t>(wanted)) break;
+        userlines(t, users);
+    }
+    return users;
+}
+
+std::uint64_t readblocks(int fd, const totals& t) {
+    const std::uint64_t length = recordlength(fd);
+    if (length == 0) return 0;
+    const std::uint64_t wanted = std::min<std::uint64_t>(length, 240);
+    const std::uint64_t perblock = buffersize / length;
+    static std::uint8_t block[buffersize];
+    std::uint64_t users = 0;
+    while (users < 65536) {
+        const ssize_t got = ::pread(fd, block, perblock * length, static_cast<off_t>(users * length));
+        if (got < 0) break;
+        std::uint64_t whole = 0;
+        while (whole < perblock && whole * length + wanted <= static_cast<std::uint64_t>(got)) ++whole;
+        if (whole == 0) break;
+        for (std::uint64_t i = 0; i < whole && users < 65536; ++i) userlines(t, users++);
+    }
+    return users;
+}
+
+std::uint64_t readthrough(int fd, const totals& t) {
+    static std::uint8_t block[buffersize];
+    while (::read(fd, block, sizeof block) > 0) {
+    }
+    console.line(t.consolebytes - 15);
+    if (t.csvbytes >= 0) csv.line(static_cast<std::uint64_t>(t.csvbytes) - 245);
+    return t.scanned;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) return 2;
-    const std::uint64_t scanned = std::strtoull(argv[1], nullptr, 10);
-    const std::uint64_t reported = std::strtoull(argv[2], nullptr, 10);
-    const std::uint64_t consolebytes = std::strtoull(argv[3], nullptr, 10);
-    const long long csvbytes = std::strtoll(argv[4], nullptr, 10);
+    if (argc != 6) return 2;
+    const std::string_view mode = argv[1];
+    const totals t{std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+                   std::strtoull(argv[4], nullptr, 10), std::strtoll(argv[5], nullptr, 10)};
 
     console.line(15);  // the prompt
     console.flush();
     char answer[256];
     if (::read(0, answer, sizeof answer) < 0) return 1;
 
-    if (csvbytes >= 0) {
+    if (t.csvbytes >= 0) {
         csv.fd = ::open("USER.CSV", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (csv.fd < 0) return 1;
         csv.line(245);  // the header
     }
-    const int userfile = ::open("USER.BBS", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    std::uint8_t record[240];
     std::uint64_t users = 0;
-    if (userfile >= 0 && ::pread(userfile, record, 162, 0) == 162) {
-        const std::uint64_t stride = record[161] ? record[161] : 9;
-        const std::size_t wanted = std::min<std::size_t>(20 * stride, 240);
-        const std::uint64_t lines = reported ? reported : 1;
-        for (std::uint64_t n = 0; n < 65536; ++n) {
-            if (::pread(userfile, record, wanted, static_cast<off_t>(n * 20 * stride)) != static_cast<ssize_t>(wanted)) break;
-            // Reported users spread evenly over the scanned ones.
-            const std::uint64_t before = reported * n / scanned, after = reported * (n + 1) / scanned;
-            if (after > before) {
-                console.line(share(consolebytes - 15, before, lines));
-                if (csvbytes >= 0) csv.line(share(static_cast<std::uint64_t>(csvbytes) - 245, before, lines));
-            }
-            ++users;
-        }
+    const int userfile = ::open("USER.BBS", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (userfile >= 0) {
+        users = mode == "record" ? readrecords(userfile, t) : mode == "block" ? readblocks(userfile, t)
+                                                                               : readthrough(userfile, t);
         ::close(userfile);
     }
-    // The lines that are not per user (header, counts) make up the rest of the totals.
-    console.line(consolebytes > console.written ? consolebytes - console.written : 0);
-    if (csvbytes >= 0) {
-        csv.line(static_cast<std::uint64_t>(csvbytes) > csv.written ? static_cast<std::uint64_t>(csvbytes) - csv.written : 0);
+    // The lines that are not per user (counts) make up the rest of the totals.
+    console.line(t.consolebytes > console.written ? t.consolebytes - console.written : 0);
+    if (t.csvbytes >= 0) {
+        csv.line(static_cast<std::uint64_t>(t.csvbytes) > csv.written ? static_cast<std::uint64_t>(t.csvbytes) - csv.written : 0);
         csv.flush();
         ::close(csv.fd);
     }
     console.flush();
-    return users == scanned ? 0 : 3;
+    return users == t.scanned ? 0 : 3;
 }

@@ -1,6 +1,7 @@
 // Any 240 bytes unpacked into a user: texts bounded by their arrays and cut at the first NUL,
 // the key string made of key letters and blanks in their places, and the user's export line
 // read back as 38 columns with its texts intact.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* rec = buffer.bytes.data();
 
     vorn::usertype user;
-    vorn::unpackuser(buffer, user);
+    vorn::unpackuser(buffer.bytes, user);
 
     const std::string name = storedtext(rec, 0, 36), city = storedtext(rec, 36, 36), alias = storedtext(rec, 72, 21),
                       phone = storedtext(rec, 93, 15), pwd = storedtext(rec, 112, 16), msg = storedtext(rec, 214, 10),
@@ -53,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(static_cast<std::uint32_t>(user.ludate) == (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 |
                                                            std::uint32_t{rec[195]} << 8 | rec[194]));
 
-    vorn::csvlinebuffer linebuffer;
-    const auto records = vorntest::readcsv(std::string(vorn::buildcsvline(user, linebuffer)) + "\r\n");
+    std::array<char, vorn::csvlinemax> line;
+    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);

@@ -1,6 +1,7 @@
 // A board writing USER.BBS meanwhile: a writer rewrites records, appends, truncates and changes
 // record 0's length byte in a loop while pellom and dravik scan the file again and again. Every
-// scan must end normally, with a whole USER.CSV of 38-column lines that matches the console.
+// scan must end normally, with a whole USER.CSV of 38-column lines that matches the console;
+// and no record is exported as it was half way through a write.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -101,6 +102,78 @@ TEST(BoardWritingMeanwhile, ScansEndNormallyWithWholeLines) {
     RecordProperty("scans", scans);
     RecordProperty("changes", static_cast<int>(changes.load()));
     EXPECT_GE(scans, 20);
+}
+
+// A record whose text fields are all full of the one letter.
+std::string letterrecord(char letter) {
+    vornbuild::storeduser u;
+    const auto fill = [letter](std::size_t size) { return std::string(size, letter); };
+    u.name = fill(36);
+    u.city = fill(36);
+    u.alias = fill(21);
+    u.phone = fill(15);
+    u.pwd = fill(16);
+    u.msg = fill(10);
+    u.files = fill(10);
+    const auto bytes = vornbuild::packstored(u);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Whether every text column of an exported row holds one and the same letter.
+bool oneletter(const vorntest::csvrecord& row) {
+    const std::string& name = row[0];
+    for (std::size_t column : {0u, 1u, 2u, 3u, 35u, 36u}) {
+        for (char c : row[column])
+            if (c != name[0]) return false;
+    }
+    return !name.empty();
+}
+
+// The board rewrites whole records, each with one write, while dravik exports: a record read
+// while it was being written would mix the letters of two writes. No exported row may.
+TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
+    constexpr std::uint32_t records = 3000;
+    vorntest::tempdir dir;
+    std::string file;
+    for (std::uint32_t n = 0; n < records; ++n) file += letterrecord(static_cast<char>('A' + n % 26));
+    dir.write("USER.BBS", file);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> writes{0};
+    std::thread board([&] {
+        const int fd = ::open(dir.file("USER.BBS").c_str(), O_WRONLY);
+        std::uint32_t state = 99;
+        while (!stop) {
+            state = state * 1664525u + 1013904223u;
+            const std::string bytes = letterrecord(static_cast<char>('A' + (state >> 8) % 26));
+            (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>((state >> 12) % records * recordsize));
+            ++writes;
+        }
+        ::close(fd);
+    });
+
+    long rows = 0, mixed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    for (int run = 0; run < 100 && std::chrono::steady_clock::now() < deadline; ++run) {
+        vorntest::runoptions options;
+        options.input = "\n";
+        const vorntest::runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        ASSERT_EQ(r.exitcode, 0);
+        const auto csv = vorntest::readcsv(*dir.read("USER.CSV"));
+        ASSERT_TRUE(csv);
+        ASSERT_EQ(csv->size(), records + 1);
+        for (std::size_t i = 1; i < csv->size(); ++i) {
+            ++rows;
+            if (!oneletter((*csv)[i])) ++mixed;
+        }
+    }
+    stop = true;
+    board.join();
+    std::printf("%ld rows exported while the board made %ld writes; %ld mixed two writes\n", rows, writes.load(), mixed);
+    RecordProperty("rows", static_cast<int>(rows));
+    RecordProperty("mixed", static_cast<int>(mixed));
+    EXPECT_EQ(mixed, 0);
+    EXPECT_GT(rows, 10 * long{records});
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ usertype unpacked(const vornbuild::storeduser& stored) {
     userbuftype buffer;
     buffer.bytes = vornbuild::packstored(stored);
     usertype user;
-    unpackuser(buffer, user);
+    unpackuser(buffer.bytes, user);
     return user;
 }
 
 std::string line(const vornbuild::storeduser& stored) {
-    csvlinebuffer buffer;
-    return std::string(buildcsvline(unpacked(stored), buffer));
+    std::array<char, csvlinemax> buffer;
+    return std::string(buffer.data(), writecsvline(unpacked(stored), buffer));
 }
 
 // Splits a line by commas outside quotes and checks the quoting is balanced.

@@ -55,22 +55,25 @@ TEST(SelectKey, ConsoleFailuresStopTheDialogue) {
     EXPECT_EQ(screen.text, "List what key? Runtime error 005 at 0002:0030.\r\n");
 }
 
-TEST(KeyMatch, KeyStringDecides) {
-    usertype holder;
-    holder.keys = std::string_view("12      A" "                      " "X");  // keys 1, 2, A and X
-    usertype none;
-    none.keys = std::string_view("                                ");
+TEST(KeyMatch, StoredKeyBitsDecide) {
+    userbuftype holder;  // keys 1, 2, A and X: bits 0, 1, 8 and 31 of the set at byte 196
+    holder.bytes[196] = 0x03;
+    holder.bytes[197] = 0x01;
+    holder.bytes[199] = 0x80;
+    userbuftype none;
+    userbuftype all;
+    for (std::size_t i = 196; i < 200; ++i) all.bytes[i] = 0xFF;
     struct Case {
         char key;
-        const usertype& user;
+        const userbuftype& user;
         bool reported;
     };
     const Case cases[] = {
         {'\0', holder, true}, {'\0', none, true},  {'1', holder, true},  {'2', holder, true},
         {'3', holder, false}, {'A', holder, true}, {'B', holder, false}, {'X', holder, true},
-        {'0', holder, false}, {'A', none, false},
+        {'0', holder, false}, {'A', none, false},  {'0', all, false},    {'W', all, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(keymatch(c.key, c.user), c.reported) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(keymatch(c.key, c.user.bytes), c.reported) << c.key;
 }
 
 }  // namespace

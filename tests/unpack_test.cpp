@@ -26,7 +26,7 @@ struct rawrecord {
     }
     usertype unpack() const {
         usertype user;
-        unpackuser(buffer, user);
+        unpackuser(buffer.bytes, user);
         return user;
     }
 };

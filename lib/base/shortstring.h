@@ -32,6 +32,8 @@ public:
     constexpr std::string_view view() const { return {chars_.data(), length_}; }
     constexpr operator std::string_view() const { return view(); }  // NOLINT
     constexpr char operator[](std::size_t i) const { return chars_[i]; }
+    // All Capacity characters held, of which the first size() are the text.
+    constexpr const std::array<char, Capacity>& storage() const { return chars_; }
 
     constexpr void clear() { length_ = 0; }
 

@@ -4,11 +4,21 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
 namespace vorn {
+
+// The most characters a value of Integer takes in decimal: its digits, and a sign.
+template <typename Integer>
+constexpr std::size_t decimalwidth() {
+    return std::numeric_limits<Integer>::digits10 + 1 + (std::numeric_limits<Integer>::is_signed ? 1 : 0);
+}
 
 class spanwriter {
 public:
@@ -21,9 +31,30 @@ public:
     }
 
     bool put(std::string_view bytes) {
+        if (bytes.size() == 1) return put(bytes.front());  // a letter goes quicker alone
         if (bytes.size() > room_.size() - used_) return refuse();
         std::copy(bytes.begin(), bytes.end(), room_.begin() + static_cast<std::ptrdiff_t>(used_));
         used_ += bytes.size();
+        return true;
+    }
+
+    // Copies all N characters of source and keeps the first length of them: a copy of a known
+    // size, which needs room for all N, is quicker than one of any size.
+    template <std::size_t N>
+    bool putprefix(const std::array<char, N>& source, std::size_t length) {
+        if (N > room_.size() - used_ || length > N) return refuse();
+        std::copy_n(source.begin(), N, room_.begin() + static_cast<std::ptrdiff_t>(used_));
+        used_ += length;
+        return true;
+    }
+
+    // A number in decimal: no blanks, no leading zeros, "-" before a negative value.
+    template <typename Integer>
+    bool putdecimal(Integer value) {
+        constexpr std::size_t widest = decimalwidth<Integer>();
+        if (widest > room_.size() - used_) return refuse();
+        char* at = room_.data() + used_;
+        used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, value).ptr - at);
         return true;
     }
 

@@ -41,6 +41,28 @@ public:
 
     std::error_code writeunit(std::span<const std::string_view> unit);
 
+    // Builds one line straight into the buffer: build(room) writes at most Max bytes at the
+    // start of room, a std::span<char, Max>, and returns how many it wrote; CR LF follows as
+    // part of the same unit.
+    template <std::size_t Max, typename Build>
+    std::error_code buildline(Build&& build) {
+        constexpr std::size_t unitmax = Max + 2;
+        if (unitmax > buffer_.size() - used_) {
+            if (std::error_code error = flush()) return error;
+        }
+        if (unitmax > buffer_.size()) {  // a buffer too small for the line: built apart
+            std::array<char, Max> line;
+            const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
+            return write(std::string_view(line.data(), length), std::string_view("\r\n"));
+        }
+        const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
+        buffer_[used_ + length] = '\r';
+        buffer_[used_ + length + 1] = '\n';
+        used_ += length + 2;
+        unitends_.set(used_ - 1);
+        return {};
+    }
+
     // Writes out everything buffered. Bytes the sink did not take stay buffered.
     std::error_code flush();
 

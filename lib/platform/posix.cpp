@@ -89,11 +89,12 @@ std::error_code catchunlessignored(int signal, void (*handler)(int)) {
 
 bool interruptpending() { return break_flag != 0 || end_signal != 0; }
 
-// A regular file or a disk takes a write at once; anything else (a terminal, a pipe, a socket,
-// possibly in non-blocking mode) may make the writer wait.
+// A regular file, a disk or a device such as the null device takes a write at once; a
+// terminal, a pipe or a socket (possibly in non-blocking mode) may make the writer wait.
 bool takesatonce(int fd) {
     struct stat info = {};
-    return ::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+    if (::fstat(fd, &info) != 0) return false;
+    return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || (S_ISCHR(info.st_mode) && !::isatty(fd));
 }
 
 ioresult writeatonce(int fd, std::string_view bytes) {

@@ -31,6 +31,12 @@ public:
         if (std::error_code error = writer_.writeline(pieces...)) fail(error, ioop::write, at::write);
     }
 
+    // Builds one line straight into the file's buffer (see bufwriter::buildline).
+    template <std::size_t Max, typename Build>
+    void buildline(Build&& build) {
+        if (std::error_code error = writer_.buildline<Max>(build)) fail(error, ioop::write, at::write);
+    }
+
     // Writes out what is buffered and closes the file.
     void close();
 

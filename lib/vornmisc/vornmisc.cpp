@@ -1,5 +1,6 @@
 #include "vornmisc/vornmisc.h"
 
+#include <array>
 #include <charconv>
 
 namespace vorn {
@@ -40,31 +41,45 @@ void UnpackTime(std::int32_t packed, DateTime& datetime) {
 
 namespace {
 
-// Appends zeroesw(value, width) to text.
-template <std::size_t Capacity>
-void appendzeroesw(shortstring<Capacity>& text, std::uint16_t value, std::uint8_t width) {
-    char digits[5];  // 65535 at most
-    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    for (std::size_t n = count; n < width; ++n) text.push_back('0');
-    text.append({digits, count});
+// "00" to "99": the two digits of each value below 100. A scan writes two dates per user.
+constexpr auto digitpairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+void putpair(char* at, unsigned value) {
+    at[0] = digitpairs[2 * value];
+    at[1] = digitpairs[2 * value + 1];
 }
 
 }  // namespace
 
 string255 zeroesw(std::uint16_t value, std::uint8_t width) {
+    char digits[5];  // 65535 at most
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     string255 text;
-    appendzeroesw(text, value, width);
+    for (std::size_t n = count; n < width; ++n) text.push_back('0');
+    text.append({digits, count});
     return text;
 }
 
 shortstring<datewidth> date(std::int32_t packed) {
     DateTime dt{};
     UnpackTime(packed, dt);
-    shortstring<datewidth> text;
-    appendzeroesw(text, dt.Year, 4);
-    appendzeroesw(text, dt.Month, 2);
-    appendzeroesw(text, dt.Day, 2);
-    return text;
+    // zeroesw(Year, 4), zeroesw(Month, 2) and zeroesw(Day, 2): the year is 1980 to 2107, the
+    // month at most 15 and the day at most 31, so each is exactly its width, written in pairs.
+    char text[datewidth];
+    putpair(text, dt.Year / 100u);
+    putpair(text + 2, dt.Year % 100u);
+    putpair(text + 4, dt.Month);
+    putpair(text + 6, dt.Day);
+    shortstring<datewidth> result;
+    result.assignprefix(text, datewidth);
+    return result;
 }
 
 }  // namespace vorn

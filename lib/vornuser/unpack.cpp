@@ -44,9 +44,14 @@ bool testbit(std::span<const std::uint8_t> bytes, std::uint8_t k) {
     return (bytes[k >> 3] & bitmasks[k & 7]) != 0;
 }
 
-void unpackuser(const userbuftype& buffer, usertype& user) {
+shortstring<userbuf::name.size> unpackname(recordbytes record) {
+    shortstring<userbuf::name.size> name;
+    unpacktext<userbuf::name>(record, name);
+    return name;
+}
+
+void unpackuser(recordbytes rec, usertype& user) {
     namespace f = userbuf;
-    const recordbytes rec(buffer.bytes);
 
     unpacktext<f::name>(rec, user.name);
     unpacktext<f::city>(rec, user.city);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -14,8 +15,8 @@ namespace vorn {
 // Every byte from 1 to 255 is taken as it is.
 inline std::string_view asciiz(std::span<const std::uint8_t> source, std::size_t limit) {
     const std::size_t bound = source.size() < limit ? source.size() : limit;
-    std::size_t length = 0;
-    while (length < bound && source[length] != 0) ++length;
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(source.data(), 0, bound));
+    const std::size_t length = nul ? static_cast<std::size_t>(nul - source.data()) : bound;
     return {reinterpret_cast<const char*>(source.data()), length};
 }
 
@@ -28,6 +29,9 @@ shortstring<Capacity> asciiztostr(std::span<const std::uint8_t> source, std::uin
 bool testbit(std::span<const std::uint8_t> bytes, std::uint8_t k);
 
 // Fills user from the 240 stored bytes, every field from its own offset.
-void unpackuser(const userbuftype& buffer, usertype& user);
+void unpackuser(recordbytes record, usertype& user);
+
+// The name alone, for a listing that shows nothing else.
+shortstring<userbuf::name.size> unpackname(recordbytes record);
 
 }  // namespace vorn

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "vornuser/userbuf.h"
 #include "vornuser/usertype.h"
 
 namespace vorn {
@@ -26,9 +28,18 @@ bool openvornuser();
 // Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
 // record taken as zeros. True when all those bytes were there and user now holds the record;
 // on false, user is unchanged.
+//
+// While the file is open, whole records are read ahead in blocks of up to 64 KiB, each block
+// read twice: a record that the board was writing meanwhile, so that the two reads differ, is
+// read again on its own until two reads agree. A short block read ends the block, not the
+// file: the scan ends where a read from a record boundary gives less than a record.
 bool readvornuser(std::uint16_t n, usertype& user);
 
-// Closes the file if it is open. Always true.
+// The stored bytes of user n as readvornuser reads them, for a caller that unpacks only what
+// it needs; valid until the next read or close. Nothing when the record cannot be read.
+std::optional<recordbytes> readvornrecord(std::uint16_t n);
+
+// Closes the file if it is open, and drops the records read ahead. Always true.
 bool closevornuser();
 
 bool userfileopen();

@@ -1,52 +1,61 @@
 #include "dravik/csvline.h"
 
-#include "base/decimal.h"
-#include "base/spanwriter.h"
+#include <cstring>
+
 
 namespace vorn {
 
 namespace {
 
-// Appends columns through a writer that cannot pass the end of the line buffer.
+// Appends columns through a writer that cannot pass the end of the line, each but the last
+// with the comma that parts it from the next. Texts go in whole runs; only a text that holds a
+// double quote is copied a character at a time.
 class csvrow {
 public:
-    explicit csvrow(csvlinebuffer& buffer) : out_(buffer) {}
+    explicit csvrow(std::span<char> line) : out_(line) {}
 
-    void quoted(std::string_view text) {
-        separate();
+    template <std::size_t Capacity>
+    void quoted(const shortstring<Capacity>& text) {
         out_.put('"');
-        for (char c : text) {
-            out_.put(c);
-            if (c == '"') out_.put('"');
+        if (std::memchr(text.view().data(), '"', text.size()) == nullptr) {
+            out_.putprefix(text.storage(), text.size());
+        } else {
+            for (char c : text.view()) {
+                out_.put(c);
+                if (c == '"') out_.put('"');
+            }
         }
-        out_.put('"');
+        out_.put(std::string_view("\","));
     }
+    void emptyquoted() { out_.put(std::string_view("\"\",")); }
     void word(std::string_view text) {
-        separate();
         out_.put(text);
+        out_.put(',');
     }
-    void number(std::int64_t value) { word(decimal(value)); }
-    std::string_view line() const { return out_.written(); }
+    template <typename Integer>
+    void number(Integer value) {
+        out_.putdecimal(value);
+        out_.put(',');
+    }
+    template <typename Integer>
+    void lastnumber(Integer value) {
+        out_.putdecimal(value);
+    }
+    std::size_t length() const { return out_.size(); }
 
 private:
-    void separate() {
-        if (!first_) out_.put(',');
-        first_ = false;
-    }
-
     spanwriter out_;
-    bool first_ = true;
 };
 
 }  // namespace
 
-std::string_view buildcsvline(const usertype& user, csvlinebuffer& buffer) {
-    csvrow row(buffer);
+std::size_t writecsvline(const usertype& user, std::span<char, csvlinemax> line) {
+    csvrow row(line);
     row.quoted(user.name);
     row.quoted(user.city);
     row.quoted(user.alias);
     row.quoted(user.phone);
-    row.quoted("");  // PASSWORD is never exported
+    row.emptyquoted();  // PASSWORD is never exported
     row.number(user.times);
     row.word(help(user.help));
     row.word(video(user.video));
@@ -79,8 +88,8 @@ std::string_view buildcsvline(const usertype& user, csvlinebuffer& buffer) {
     row.number(user.down);
     row.quoted(user.msg);
     row.quoted(user.files);
-    row.number(user.compress);
-    return row.line();
+    row.lastnumber(user.compress);
+    return row.length();
 }
 
 }  // namespace vorn

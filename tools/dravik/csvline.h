@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
+#include <span>
 #include <string_view>
 
+#include "base/spanwriter.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 #include "vornuser/userbuf.h"
@@ -34,30 +35,24 @@ constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
     return width;
 }
 
-// Digits of the widest value of T, and the sign of a signed one.
-template <typename T>
-constexpr std::size_t decimal() {
-    return std::numeric_limits<T>::digits10 + 1 + (std::numeric_limits<T>::is_signed ? 1 : 0);
-}
-
 constexpr std::size_t texts = quoted(userbuf::name.size) + quoted(userbuf::city.size) + quoted(userbuf::alias.size) +
                               quoted(userbuf::phone.size) + quoted(0) + quoted(userbuf::msg.size) +
                               quoted(userbuf::files.size) + 2 + keyletters.size();
 constexpr std::size_t words = longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) +
                               2 * datewidth;
-constexpr std::size_t numbers = 4 * decimal<std::uint16_t>() + 6 * decimal<std::uint8_t>() +
-                                3 * decimal<std::int32_t>();
+constexpr std::size_t numbers = 4 * decimalwidth<std::uint16_t>() + 6 * decimalwidth<std::uint8_t>() +
+                                3 * decimalwidth<std::int32_t>();
 
 }  // namespace csvwidth
 
 // The longest line a user can give, without its line end: its texts, words and numbers at
 // their widest, and the 37 commas between the columns.
 inline constexpr std::size_t csvlinemax = csvwidth::texts + csvwidth::words + csvwidth::numbers + csvcolumns - 1;
-using csvlinebuffer = std::array<char, csvlinemax>;
 
-// Writes the user's 38 columns into buffer, without a line end, and returns the line. Texts
-// are quoted, with each double quote inside doubled so that the line parses as 38 columns;
-// the password column is always empty. The line is never cut, however long the texts are.
-std::string_view buildcsvline(const usertype& user, csvlinebuffer& buffer);
+// Writes the user's 38 columns, without a line end, at the start of line and returns their
+// length. Texts are quoted, with each double quote inside doubled so that the line parses as
+// 38 columns; the password column is always empty. The line is never cut, however long the
+// texts are.
+std::size_t writecsvline(const usertype& user, std::span<char, csvlinemax> line);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include "pellom/keyselect.h"
 #include "pellom/userscan.h"
 #include "platform/textfile.h"
+#include "vornuser/unpack.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -26,10 +27,11 @@ int dravik(console& con, outputfiles& files) {
     outputfile.writeln(csvheader1, csvheader2, csvheader3);
     con.writeln();
 
-    csvlinebuffer s;
-    const scancounts counts = scanusers(key, [&](const usertype& user) {
+    usertype user;
+    const scancounts counts = scanusers(key, [&](recordbytes record) {
+        unpackuser(record, user);
         con.writeln("          Name: ", user.name);
-        outputfile.writeln(buildcsvline(user, s));
+        outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) { return writecsvline(user, line); });
     });
     outputfile.close();
 

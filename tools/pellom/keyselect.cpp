@@ -1,5 +1,8 @@
 #include "pellom/keyselect.h"
 
+#include "vornuser/unpack.h"
+#include "vornuser/usertype.h"
+
 #include <string_view>
 
 namespace vorn {
@@ -24,8 +27,10 @@ char selectkey(console& con) {
     return key;
 }
 
-bool keymatch(char key, const usertype& user) {
-    return key == '\0' || user.keys.view().find(key) != std::string_view::npos;
+bool keymatch(char key, recordbytes user) {
+    if (key == '\0') return true;
+    const std::size_t k = keyletters.find(key);
+    return k != std::string_view::npos && testbit(field<userbuf::xkeys>(user), static_cast<std::uint8_t>(k));
 }
 
 }  // namespace vorn

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "vornuser/usertype.h"
+#include "vornuser/userbuf.h"
 
 namespace vorn {
 
@@ -13,7 +13,8 @@ namespace vorn {
 // to be reported.
 char selectkey(console& con);
 
-// True when key is NUL or the user's key string holds key.
-bool keymatch(char key, const usertype& user);
+// True when key is NUL or the user holds key: the stored key set has the bit of that key
+// letter. No key set holds the key 0, which is no key letter.
+bool keymatch(char key, recordbytes user);
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include "pellom/keyselect.h"
 #include "pellom/userscan.h"
+#include "vornuser/unpack.h"
 
 namespace vorn {
 
@@ -9,7 +10,9 @@ int pellom(console& con) {
     vornuserstartup();
     const char key = selectkey(con);
     con.writeln();
-    const scancounts counts = scanusers(key, [&](const usertype& user) { con.writeln("          Name: ", user.name); });
+    // A listing shows the name alone, so no more of a record is unpacked.
+    const scancounts counts =
+        scanusers(key, [&](recordbytes user) { con.writeln("          Name: ", unpackname(user)); });
     writecounts(con, counts);
     return 0;
 }

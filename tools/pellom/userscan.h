@@ -19,20 +19,20 @@ struct scancounts {
     std::uint32_t reported = 0;  // records the key selected
 };
 
-// Calls report(user) for every user that keymatch selects. Ctrl-C ends the scan with
-// breakrequest; the user file is closed on every way out.
+// Calls report(record) with the stored bytes of every user that keymatch selects, for the
+// caller to unpack what it shows. Ctrl-C ends the scan with breakrequest, a request to end
+// with endrequest; the user file is closed on every way out.
 template <typename Report>
 scancounts scanusers(char key, Report&& report) {
     scancounts counts;
-    usertype user;
     const userfilescan file;
-    bool flag = file.isopen();
-    while (flag && counts.scanned < userlimit) {
+    if (!file.isopen()) return counts;
+    while (counts.scanned < userlimit) {
         console::checkinterruption();
-        flag = readvornuser(static_cast<std::uint16_t>(counts.scanned), user);
-        if (!flag) break;
-        if (keymatch(key, user)) {
-            report(user);
+        const std::optional<recordbytes> record = readvornrecord(static_cast<std::uint16_t>(counts.scanned));
+        if (!record) break;
+        if (keymatch(key, *record)) {
+            report(*record);
             ++counts.reported;
         }
         ++counts.scanned;
