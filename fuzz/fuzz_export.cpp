@@ -38,7 +38,7 @@ std::string run(char key, const std::string& file, bool exporting, std::string* 
     vorntest::memoutputfiles exports;
     vorntest::testconsole t(keyboard, screen);
     const int code = vorn::runmainblock(t.con, vorn::breakecho::caret, [&] {
-        return exporting ? vorn::dravik(t.con, exports) : vorn::pellom(t.con);
+        return exporting ? vorn::dravik(t.con, {}, exports) : vorn::pellom(t.con, {});
     });
     FUZZ_CHECK(code == 0);
     FUZZ_CHECK(userfiles.opens == userfiles.closes);

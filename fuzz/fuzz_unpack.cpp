@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                            std::uint32_t{rec[195]} << 8 | rec[194]));
 
     std::array<char, vorn::csvlinemax> line;
-    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, line)) + "\r\n");
+    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, vorn::textform::stored, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);

@@ -77,14 +77,22 @@ long allocationsof(program which, const std::string& answer, const vorntest::tem
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) return -1;
     ::close(in);
     ::close(out);
+    const char* const noarguments[] = {"program"};
     counting = true;
-    const int code = vorn::runconsoleprogram(vorn::breakecho::caret, [&](vorn::console& con) {
-        switch (which) {
-        case program::sarnet: return vorn::sarnet(con);
-        case program::pellom: return vorn::pellom(con);
-        default: return vorn::dravik(con, vorn::osoutputfiles());
-        }
-    });
+    int code = 0;
+    switch (which) {
+    case program::sarnet:
+        code = vorn::runconsoleprogram(1, noarguments, vorn::sarnetinfo, vorn::sarnet);
+        break;
+    case program::pellom:
+        code = vorn::runconsoleprogram(1, noarguments, vorn::pellominfo, vorn::pellom);
+        break;
+    case program::dravik:
+        code = vorn::runconsoleprogram(1, noarguments, vorn::dravikinfo, [](vorn::console& con, const vorn::programrun& run) {
+            return vorn::dravik(con, run, vorn::osoutputfiles());
+        });
+        break;
+    }
     counting = false;
     return code == 0 ? allocations.load() : -1;
 }

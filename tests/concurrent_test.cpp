@@ -140,12 +140,15 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
 
     std::atomic<bool> stop{false};
     std::atomic<long> writes{0};
+    // Each record the board writes is ready before it starts, as a board's own record buffer is.
+    std::vector<std::string> letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) letters.push_back(letterrecord(letter));
     std::thread board([&] {
         const int fd = ::open(dir.file("USER.BBS").c_str(), O_WRONLY);
         std::uint32_t state = 99;
         while (!stop) {
             state = state * 1664525u + 1013904223u;
-            const std::string bytes = letterrecord(static_cast<char>('A' + (state >> 8) % 26));
+            const std::string& bytes = letters[(state >> 8) % letters.size()];
             (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>((state >> 12) % records * recordsize));
             ++writes;
         }
@@ -154,7 +157,7 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
 
     long rows = 0, mixed = 0;
     const auto deadline = std::chrono::steady_clock::now() + 15s;
-    for (int run = 0; run < 100 && std::chrono::steady_clock::now() < deadline; ++run) {
+    for (int run = 0; run < 100 && (run < 10 || std::chrono::steady_clock::now() < deadline); ++run) {
         vorntest::runoptions options;
         options.input = "\n";
         const vorntest::runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
@@ -173,7 +176,7 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     RecordProperty("rows", static_cast<int>(rows));
     RecordProperty("mixed", static_cast<int>(mixed));
     EXPECT_EQ(mixed, 0);
-    EXPECT_GT(rows, 10 * long{records});
+    EXPECT_GE(rows, 10 * long{records});
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ usertype unpacked(const vornbuild::storeduser& stored) {
     return user;
 }
 
-std::string line(const vornbuild::storeduser& stored) {
+std::string line(const vornbuild::storeduser& stored, textform form = textform::stored) {
     std::array<char, csvlinemax> buffer;
-    return std::string(buffer.data(), writecsvline(unpacked(stored), buffer));
+    return std::string(buffer.data(), writecsvline(unpacked(stored), form, buffer));
 }
 
 // Splits a line by commas outside quotes and checks the quoting is balanced.
@@ -105,20 +105,48 @@ TEST(CsvLine, LongLinesAreWrittenWhole) {
 }
 
 TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
+    // Every number at its widest, and every text full of a character that takes three bytes in
+    // UTF-8 (0xB0, a shade block): the widest line of all.
     vornbuild::storeduser u;
-    u.name = u.city = std::string(36, '"');
-    u.alias = std::string(21, '"');
-    u.phone = std::string(15, '"');
-    u.msg = u.files = std::string(10, '"');
+    const auto texts = [&u](char c) {
+        u.name = u.city = std::string(36, c);
+        u.alias = std::string(21, c);
+        u.phone = std::string(15, c);
+        u.msg = u.files = std::string(10, c);
+    };
+    texts('\xB0');
     u.times = u.delflag = u.credit = u.debit = 65535;
     u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = 255;
     u.xp_mins = u.up = u.down = -2147483647 - 1;
     u.help = 32;  // HOTFLASH
     u.video = 2;  // AVATAR
     u.priv = u.xp_priv = 8;  // ASSTSYSOP
-    const std::string text = line(u);
+    std::string text = line(u, textform::utf8);
     EXPECT_EQ(text.size(), csvlinemax);
     EXPECT_EQ(columns(text), csvcolumns);
+
+    // As stored, texts of nothing but double quotes are the widest: each written twice, one
+    // byte less per character than the UTF-8 above.
+    texts('"');
+    text = line(u);
+    EXPECT_EQ(text.size(), csvlinemax - (36 + 36 + 21 + 15 + 10 + 10));
+    EXPECT_EQ(columns(text), csvcolumns);
+}
+
+TEST(CsvLine, TextsInEachForm) {
+    vornbuild::storeduser u = sampleuser();
+    u.name = "J\x81RGEN \"\x01\x1B[2J";  // u-umlaut, a quote, a smiley's byte, an escape sequence
+    const std::pair<textform, std::string> cases[] = {
+        {textform::stored, "\"J\x81RGEN \"\"\x01\x1B[2J\""},
+        {textform::utf8, "\"J\xC3\xBCRGEN \"\"\x01\x1B[2J\""},  // as iconv makes it: controls kept
+        {textform::terminalutf8, "\"J\xC3\xBCRGEN \"\"\xE2\x98\xBA\xE2\x86\x90[2J\""},
+        {textform::terminalascii, "\"J?RGEN \"\"??[2J\""},
+    };
+    for (const auto& [form, name] : cases) {
+        const std::string text = line(u, form);
+        EXPECT_EQ(text.substr(0, name.size()), name) << int(form);
+        EXPECT_EQ(text.substr(name.size()), vorntest::exampleline.substr(13)) << int(form);
+    }
 }
 
 TEST(CsvLine, HeaderNamesTheColumns) {

@@ -128,7 +128,7 @@ TEST(Dravik, UserFileIsNotOpenedWhenTheExportCannotBeCreated) {
     vorntest::memsource keyboard("\n");
     vorntest::memsink screen;
     vorntest::testconsole t(keyboard, screen);
-    EXPECT_EQ(vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, exports); }), 5);
+    EXPECT_EQ(vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, {}, exports); }), 5);
     EXPECT_EQ(userfiles.opens, 0);
 }
 

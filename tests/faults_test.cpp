@@ -81,9 +81,9 @@ protected:
         const auto echo = which == program::sarnet ? vorn::breakecho::silent : vorn::breakecho::caret;
         return vorn::runmainblock(t.con, echo, [&] {
             switch (which) {
-            case program::sarnet: return vorn::sarnet(t.con);
-            case program::pellom: return vorn::pellom(t.con);
-            default: return vorn::dravik(t.con, files);
+            case program::sarnet: return vorn::sarnet(t.con, {});
+            case program::pellom: return vorn::pellom(t.con, {});
+            default: return vorn::dravik(t.con, {}, files);
             }
         });
     }

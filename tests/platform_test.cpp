@@ -92,7 +92,7 @@ TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
     } files;
     std::array<char, 64> buffer;
     try {
-        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
         file.writeln("first");   // 7 bytes
         file.writeln("second");  // 8 bytes: only 3 of them reach the disk
         file.close();
@@ -189,7 +189,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     {
-        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
         file.writeln("one");
         file.writeln("two", ",", "three");
         file.close();
@@ -198,7 +198,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
 
     files.create_error = EACCES;
     try {
-        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
         FAIL() << "create should have failed";
     } catch (const runtimeerror& e) {
         EXPECT_EQ(e.code, 5);
@@ -210,7 +210,7 @@ TEST(TextFile, AbandonedFileKeepsWholeLinesUnlessItsOwnWriteFailed) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     try {
-        textfile file(files, "OUT.TXT", nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
         file.writeln("kept");
         throw breakrequest{};
     } catch (const breakrequest&) {

@@ -5,15 +5,21 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <system_error>
 
 namespace vorn {
 
 enum class platformerror {
     same_as_userfile = 1,  // an output file that is the user file itself
+    not_a_number,          // an answer that is no number
+    userfile_too_short,    // a user file that does not hold the start of its first record
 };
 
 const std::error_category& platformcategory();
+
+// The words for one of the layer's own errors.
+std::string_view platformerrortext(platformerror error);
 
 inline std::error_code make_error_code(platformerror e) { return {static_cast<int>(e), platformcategory()}; }
 

@@ -3,6 +3,8 @@
 // operating system.
 #pragma once
 
+#include <span>
+#include <string_view>
 #include <system_error>
 
 #include "platform/outputfiles.h"
@@ -22,11 +24,29 @@ outputfiles& osoutputfiles();
 // signal. Returns the error that kept it from doing so; the program must not go on then.
 std::error_code startprocess();
 
-// The console's streams: standard input and output, or streams that fail as not open when the
-// handle was closed at start. A wait on them is cut short when Ctrl-C is pressed or the
-// program is asked to end, however the signal falls.
+// The standard streams: the console's input and output, and the diagnostics' error stream; or
+// streams that fail as not open when the handle was closed at start. A wait on them is cut
+// short when Ctrl-C is pressed or the program is asked to end, however the signal falls.
 insource& standardinput();
 outsink& standardoutput();
+outsink& standarderror();
+
+enum class standardstream { input, output, error };
+
+// Whether the stream is a terminal.
+bool isterminal(standardstream stream);
+
+// Whether the terminal of the stream shows "^C" itself when Ctrl-C is pressed.
+bool terminalechoesbreak(standardstream stream);
+
+// Whether the user's locale (LC_ALL, LC_CTYPE or LANG, the first that is set) writes UTF-8.
+bool utf8locale();
+
+// The line end of the system's own text files, for help texts and diagnostics.
+std::string_view systemnewline();
+
+// The words for an error, written into buffer when they are the system's; never allocates.
+std::string_view describe(std::error_code error, std::span<char> buffer);
 
 // What cut the program short, if anything: Ctrl-C, or a request to end.
 enum class interruption { none, ctrlbreak, endrequest };

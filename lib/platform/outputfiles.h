@@ -42,6 +42,12 @@ public:
     // the file named by keep (followed through links): then nothing is written and the error is
     // platformerror::same_as_userfile. On failure the pointer is empty and error says why.
     virtual outputfileptr create(const char* name, const char* keep, std::error_code& error) = 0;
+
+    // Standard output as the file to write, with the same care for keep: a standard output
+    // that is the file named keep is refused. Test doubles take it as a file named "-".
+    virtual outputfileptr createstandardoutput(const char* keep, std::error_code& error) {
+        return create("-", keep, error);
+    }
 };
 
 }  // namespace vorn

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/os.h"
 #include "platform/runerror.h"
@@ -187,7 +190,7 @@ public:
     ioresult writeall(std::string_view) override { return {0, oserror(EBADF)}; }
 };
 
-bool standard_closed[2] = {false, false};
+bool standard_closed[3] = {false, false, false};
 
 // Fills the standard handles closed at start from the null device.
 std::error_code fillstandardhandles() {
@@ -200,7 +203,7 @@ std::error_code fillstandardhandles() {
             ::close(opened);
             return oserror(EBADF);
         }
-        if (fd < 2) standard_closed[fd] = true;
+        standard_closed[fd] = true;
     }
     return {};
 }
@@ -236,6 +239,12 @@ public:
     }
 
     void close(filehandle handle) override { ::close(static_cast<int>(handle)); }
+
+    std::optional<std::uint64_t> size(filehandle handle) override {
+        struct stat info = {};
+        if (::fstat(static_cast<int>(handle), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+        return static_cast<std::uint64_t>(info.st_size);
+    }
 };
 
 // Whether the open file fd is the file named keep, reached through any links.
@@ -281,8 +290,27 @@ private:
     bool atonce_ = true;
 };
 
+// Standard output as an export: written through, never cut back nor closed, and refused when
+// it is the user file itself (a redirection that appends to it).
+class standardoutputfile final : public outputfile {
+public:
+    ioresult writeall(std::string_view bytes) override { return standardoutput().writeall(bytes); }
+    std::error_code truncate(std::uint64_t) override { return std::make_error_code(std::errc::not_supported); }
+    std::error_code close() override { return {}; }
+    void release() noexcept override {}
+};
+
 class posixoutputfiles : public outputfiles {
 public:
+    outputfileptr createstandardoutput(const char* keep, std::error_code& error) override {
+        static standardoutputfile file;
+        if (isfile(1, keep)) {
+            error = platformerror::same_as_userfile;
+            return nullptr;
+        }
+        return outputfileptr(&file);
+    }
+
     outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
         posixoutputfile* slot = freeslot();
         if (!slot) {
@@ -334,6 +362,7 @@ outputfiles& osoutputfiles() {
 }
 
 int runerrorcode(std::error_code error, ioop op) {
+    if (error == platformerror::userfile_too_short) return rt_read_short;
     if (error.category() != std::system_category()) return rt_access_denied;
     const bool writing = op == ioop::write || op == ioop::close;
     switch (error.value()) {
@@ -384,6 +413,75 @@ outsink& standardoutput() {
     static closedstream closed_output;
     if (standard_closed[1]) return closed_output;
     return open_output;
+}
+
+outsink& standarderror() {
+    static fdsink open_error(2);
+    static closedstream closed_error;
+    if (standard_closed[2]) return closed_error;
+    return open_error;
+}
+
+namespace {
+
+int descriptor(standardstream stream) {
+    switch (stream) {
+    case standardstream::input: return 0;
+    case standardstream::output: return 1;
+    default: return 2;
+    }
+}
+
+// The codeset part of a locale name such as "de_DE.UTF-8@euro".
+std::string_view codeset(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    locale.remove_prefix(dot + 1);
+    return locale.substr(0, locale.find('@'));
+}
+
+// "UTF-8", "utf8" and the like, in any case.
+bool namesutf8(std::string_view set) {
+    char plain[8] = {};
+    std::size_t n = 0;
+    for (char c : set) {
+        if (c == '-') continue;
+        if (n == sizeof plain) return false;
+        plain[n++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return std::string_view(plain, n) == "utf8";
+}
+
+}  // namespace
+
+bool isterminal(standardstream stream) {
+    const int fd = descriptor(stream);
+    return !standard_closed[fd] && ::isatty(fd) == 1;
+}
+
+bool terminalechoesbreak(standardstream stream) {
+    termios settings = {};
+    if (!isterminal(stream) || ::tcgetattr(descriptor(stream), &settings) != 0) return false;
+    const tcflag_t echoing = ISIG | ECHO | ECHOCTL;
+    return (settings.c_lflag & echoing) == echoing;
+}
+
+bool utf8locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return namesutf8(codeset(value));
+    }
+    return false;
+}
+
+std::string_view systemnewline() { return "\n"; }
+
+std::string_view describe(std::error_code error, std::span<char> buffer) {
+    if (error.category() == platformcategory()) return platformerrortext(static_cast<platformerror>(error.value()));
+    if (buffer.empty()) return {};
+    // The GNU strerror_r: it returns its text, which need not be in buffer.
+    const char* text = ::strerror_r(error.value(), buffer.data(), buffer.size());
+    return text ? std::string_view(text) : std::string_view();
 }
 
 interruption pendinginterruption() {

@@ -1,28 +1,55 @@
-// The outer frame of each program's main: brings the process up, opens the console on the
-// standard streams and runs the main block under the run-time error and Ctrl-C stops.
+// The outer frame of each program's main: brings the process up, reads the command line,
+// answers --help and --version, sets up the console on the standard streams and runs the main
+// block under the run-time error, Ctrl-C and end-request stops.
 #pragma once
 
-#include <system_error>
+#include <span>
+#include <string_view>
 
+#include "base/textform.h"
+#include "cli/commandline.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
+#include "platform/os.h"
 
 namespace vorn {
 
-// Brings the process up (see startprocess) and returns the console on standard input and
-// output, its buffer in static storage. start is the error that kept the process from coming
-// up as it should, if any.
-console& startconsoleprogram(std::error_code& start);
+// Exit code of a command line the program does not take.
+inline constexpr int usage_exit_code = 64;
 
-// main's one line: runs body(console) and returns the program's exit code. A process that
-// could not come up stops at once with the run-time error of what failed.
-template <typename Body>
-int runconsoleprogram(breakecho echo, Body&& body) {
-    std::error_code start;
-    console& con = startconsoleprogram(start);
-    return runmainblock(con, echo, [&] {
-        if (start) throwioerror(start, ioop::open_existing, {at::startup, at::create});
-        return body(con);
-    });
+// What a program is, for its command line and its help.
+struct programinfo {
+    std::string_view name;         // the program's own name, used in every message
+    std::string_view synopsis;     // "[OPTION]... [KEY]"
+    std::string_view description;  // the lines of --help after the usage line, each ending in \n
+    bool takesoutput;              // whether -o names an export file
+    breakecho echo;                // what Ctrl-C leaves on the console
+    // Checks the operand; false, with problem set, when it is not one the program takes.
+    bool (*checkoperand)(const char* operand, usageproblem& problem);
+};
+
+// How this run is to go, from the command line.
+struct programrun {
+    const char* userfile = nullptr;  // named with --file; nullptr: USER.BBS
+    const char* output = nullptr;    // named with --output; nullptr: the program's default
+    bool utf8 = false;
+    const char* operand = nullptr;   // checked by the program's checkoperand
+    const diagnostics* diag = nullptr;  // where the program says in words what it could not do
+};
+
+// The form the board's texts take on a stream: made safe where it is a terminal, UTF-8 there
+// in a UTF-8 locale or with utf8, and else as stored or, with utf8, as UTF-8.
+textform boardtextform(standardstream stream, bool utf8);
+
+// main's one line: runs body(console, run) and returns the program's exit code. args are the
+// words after the program's name.
+int runconsoleprogram(std::span<const char* const> args, const programinfo& info,
+                      int (*body)(console& con, const programrun& run));
+
+inline int runconsoleprogram(int argc, const char* const* argv, const programinfo& info,
+                             int (*body)(console& con, const programrun& run)) {
+    const char* const* words = argv;
+    return runconsoleprogram(std::span(words + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0), info, body);
 }
 
 }  // namespace vorn

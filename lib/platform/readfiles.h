@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/ioerror.h"
@@ -20,6 +21,8 @@ public:
     // Reads buffer.size() bytes from offset; the count is smaller only at the end of the file.
     virtual ioresult readat(filehandle handle, std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
     virtual void close(filehandle handle) = 0;
+    // The size of the file in bytes, when it can be told.
+    virtual std::optional<std::uint64_t> size(filehandle handle) = 0;
 };
 
 }  // namespace vorn

@@ -15,15 +15,23 @@ class platformerrors : public std::error_category {
 public:
     const char* name() const noexcept override { return "vorn"; }
     std::string message(int value) const override {
-        switch (static_cast<platformerror>(value)) {
-        case platformerror::same_as_userfile:
-            return "is the user file itself";
-        }
-        return "unknown error";
+        return std::string(platformerrortext(static_cast<platformerror>(value)));
     }
 };
 
 }  // namespace
+
+std::string_view platformerrortext(platformerror error) {
+    switch (error) {
+    case platformerror::same_as_userfile:
+        return "is the user file itself";
+    case platformerror::not_a_number:
+        return "not a number";
+    case platformerror::userfile_too_short:
+        return "too short to hold a user record";
+    }
+    return "unknown error";
+}
 
 const std::error_category& platformcategory() {
     static const platformerrors category;
@@ -37,9 +45,9 @@ void throwinterruption() {
     throw breakrequest{};
 }
 
-void throwioerror(std::error_code error, ioop op, codelocation where) {
+void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file) {
     if (isinterrupted(error)) throwinterruption();
-    throw runtimeerror{runerrorcode(error, op), where};
+    throw runtimeerror{runerrorcode(error, op), where, error, file};
 }
 
 runerrortext runerrormessage(int code, codelocation where) {

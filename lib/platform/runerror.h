@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <system_error>
 
 #include "base/shortstring.h"
@@ -14,6 +15,7 @@ inline constexpr int rt_file_not_found = 2;
 inline constexpr int rt_path_not_found = 3;
 inline constexpr int rt_too_many_open_files = 4;
 inline constexpr int rt_access_denied = 5;
+inline constexpr int rt_read_short = 100;
 inline constexpr int rt_disk_full = 101;
 inline constexpr int rt_not_open_for_input = 104;
 inline constexpr int rt_not_open_for_output = 105;
@@ -41,7 +43,8 @@ namespace at {
 inline constexpr std::uint16_t console_output = 0x0001;
 inline constexpr std::uint16_t console_input = 0x0002;
 inline constexpr std::uint16_t export_file = 0x0003;
-inline constexpr std::uint16_t startup = 0x0004;  // the process itself, as it comes up
+inline constexpr std::uint16_t startup = 0x0004;    // the process itself, as it comes up
+inline constexpr std::uint16_t user_file = 0x0005;  // a user file named on the command line
 
 inline constexpr std::uint16_t create = 0x0010;
 inline constexpr std::uint16_t write = 0x0020;
@@ -51,10 +54,12 @@ inline constexpr std::uint16_t close = 0x0050;
 }  // namespace at
 
 // Thrown by the console and the export file when an operation fails; the program's outer
-// frame turns it into the run-time error stop.
+// frame turns it into the run-time error stop. cause and file say it in words.
 struct runtimeerror {
     int code;
     codelocation where;
+    std::error_code cause;
+    std::string_view file;
 };
 
 // Thrown when Ctrl-C was pressed; the outer frame ends the program with exit code 255.
@@ -67,9 +72,9 @@ struct endrequest {};
 // Throws breakrequest or endrequest for the interruption that is pending, and begins its stop.
 [[noreturn]] void throwinterruption();
 
-// Throws what a failed operation stops the program with: the interruption when the operation
-// was cut short, else runtimeerror with the error's number at where.
-[[noreturn]] void throwioerror(std::error_code error, ioop op, codelocation where);
+// Throws what a failed operation on file stops the program with: the interruption when the
+// operation was cut short, else runtimeerror with the error's number at where.
+[[noreturn]] void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file);
 
 // "Runtime error NNN at SSSS:OOOO." followed by CR LF.
 using runerrortext = shortstring<40>;

@@ -4,18 +4,19 @@ namespace vorn {
 
 namespace {
 
-outputfileptr createfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment) {
+outputfileptr createfile(outputfiles& files, outputtarget target, const char* keep, std::uint16_t segment) {
     std::error_code error;
-    outputfileptr file = files.create(name, keep, error);
-    if (!file) throwioerror(error, ioop::create, {segment, at::create});
+    outputfileptr file =
+        target.standardoutput ? files.createstandardoutput(keep, error) : files.create(target.name, keep, error);
+    if (!file) throwioerror(error, ioop::create, {segment, at::create}, target.name);
     return file;
 }
 
 }  // namespace
 
-textfile::textfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment,
+textfile::textfile(outputfiles& files, outputtarget target, const char* keep, std::uint16_t segment,
                    std::span<char> buffer)
-    : segment_(segment), file_(createfile(files, name, keep, segment)), writer_(*file_, buffer) {}
+    : segment_(segment), name_(target.name), file_(createfile(files, target, keep, segment)), writer_(*file_, buffer) {}
 
 textfile::~textfile() {
     if (file_ && !failed_) (void)writer_.flush();
@@ -29,7 +30,7 @@ void textfile::fail(std::error_code error, ioop op, std::uint16_t offset) {
         failed_ = true;
         if (file_ && writer_.bytesout() != writer_.wholeunitsout()) (void)file_->truncate(writer_.wholeunitsout());
     }
-    throwioerror(error, op, {segment_, offset});
+    throwioerror(error, op, {segment_, offset}, name_);
 }
 
 void textfile::close() {

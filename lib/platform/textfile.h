@@ -13,12 +13,18 @@
 
 namespace vorn {
 
+// Where a text file goes: the file of that name, or standard output (named so in messages).
+struct outputtarget {
+    const char* name;
+    bool standardoutput;
+};
+
 class textfile {
 public:
     // Creates the file, which must not be the file named keep (see outputfiles::create).
     // segment names the file in run-time error messages; buffer holds the lines until they
     // are written out and must outlive the file.
-    textfile(outputfiles& files, const char* name, const char* keep, std::uint16_t segment, std::span<char> buffer);
+    textfile(outputfiles& files, outputtarget target, const char* keep, std::uint16_t segment, std::span<char> buffer);
     // A file still open here is being abandoned by a stop: the whole lines buffered so far are
     // written out (unless a write of this file failed) and the file is closed, errors ignored.
     ~textfile();
@@ -44,6 +50,7 @@ private:
     [[noreturn]] void fail(std::error_code error, ioop op, std::uint16_t offset);
 
     std::uint16_t segment_;
+    std::string_view name_;
     bool failed_ = false;
     outputfileptr file_;
     bufwriter writer_;

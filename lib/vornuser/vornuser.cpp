@@ -13,9 +13,11 @@ namespace {
 
 struct userfilestate {
     readfiles* files = nullptr;
+    const char* path = nullptr;  // nullptr: userfilename
     filehandle userfile = -1;
     bool userfileopen = false;
     std::uint16_t userrecsize = 0;
+    std::error_code openerror;
 };
 
 userfilestate state;
@@ -43,9 +45,11 @@ bool determinestride(filehandle handle) {
 bool openuserfile() {
     filehandle handle = -1;
     // userfilename views a whole string literal, so its data is NUL-terminated.
-    if (source().open(userfilename.data(), handle)) return state.userfileopen = false;
+    state.openerror = source().open(state.path ? state.path : userfilename.data(), handle);
+    if (state.openerror) return state.userfileopen = false;
     if (state.userrecsize == 0 && !determinestride(handle)) {
         source().close(handle);
+        state.openerror = platformerror::userfile_too_short;
         return state.userfileopen = false;
     }
     state.userfile = handle;
@@ -161,7 +165,10 @@ std::optional<recordbytes> recordalone(std::uint16_t n) {
 
 void vornuserstartup() {
     closevornuser();
-    state = userfilestate{state.files};
+    userfilestate fresh;
+    fresh.files = state.files;
+    fresh.path = state.path;
+    state = fresh;
 }
 
 bool openvornuser() { return state.userfileopen || openuserfile(); }
@@ -189,6 +196,23 @@ bool closevornuser() {
 
 bool userfileopen() { return state.userfileopen; }
 std::uint16_t userrecsize() { return state.userrecsize; }
+
+void useuserfile(const char* path) {
+    closevornuser();
+    state.path = path;
+}
+
+std::string_view userfilepath() { return state.path ? std::string_view(state.path) : userfilename; }
+
+std::error_code userfileopenerror() { return state.openerror; }
+
+std::optional<std::uint64_t> userfilerecords() {
+    if (!state.userfileopen) return std::nullopt;
+    const std::optional<std::uint64_t> size = source().size(state.userfile);
+    if (!size) return std::nullopt;
+    if (*size < recordwanted()) return 0;
+    return (*size - recordwanted()) / recordlength() + 1;
+}
 
 void setuserfilesource(readfiles* files) {
     closevornuser();

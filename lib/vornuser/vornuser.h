@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "vornuser/userbuf.h"
 #include "vornuser/usertype.h"
@@ -45,6 +46,20 @@ bool closevornuser();
 bool userfileopen();
 // The stride in blocks; 0 until the first successful open determines it.
 std::uint16_t userrecsize();
+
+// Reads the user file named path from now on, in place of USER.BBS in the current directory;
+// nullptr goes back to USER.BBS. Closes the file if it is open.
+void useuserfile(const char* path);
+// The name of the user file read: userfilename, or the path given to useuserfile.
+std::string_view userfilepath();
+
+// Why the last open failed: the system's error, or platformerror::userfile_too_short when the
+// file opened but does not hold the start of record 0. Empty after an open that succeeded.
+std::error_code userfileopenerror();
+
+// The number of whole records in the open file, as a scan would count them if user numbers
+// went on for ever; nothing when the file is not open or its size cannot be told.
+std::optional<std::uint64_t> userfilerecords();
 
 // Holds the user file open for a scan: opened on construction, closed on every way out.
 class userfilescan {

@@ -130,6 +130,9 @@ public:
         return {got, {}};
     }
     void close(vorn::filehandle) override { ++closes; }
+    std::optional<std::uint64_t> size(vorn::filehandle handle) override {
+        return std::next(files_.begin(), handle)->second.size();
+    }
 
     int opens = 0;
     int closes = 0;

@@ -51,26 +51,27 @@ std::optional<std::string> tempdir::read(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::string> commandline(const std::string& program) {
+std::vector<std::string> commandline(const std::string& program, const std::vector<std::string>& programargs) {
     std::vector<std::string> args;
     if (const char* wrapper = std::getenv("VORN_TEST_WRAPPER"); wrapper && *wrapper) {
         std::istringstream words(wrapper);
         for (std::string word; words >> word;) args.push_back(word);
     }
     args.push_back(program);
+    args.insert(args.end(), programargs.begin(), programargs.end());
     return args;
 }
 
-namespace {
-
-[[noreturn]] void execprogram(const std::string& program) {
-    std::vector<std::string> args = commandline(program);
+void execprogram(const std::string& program, const std::vector<std::string>& programargs) {
+    std::vector<std::string> args = commandline(program, programargs);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
 }
+
+namespace {
 
 int memfile(const std::string& bytes) {
     int fd = ::memfd_create("vorntest", 0);
@@ -142,6 +143,7 @@ bool runningasroot() { return ::geteuid() == 0; }
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);
     int out = memfile("");
+    int err = memfile("");
     const auto timeout = options.timeout * (std::getenv("VORN_TEST_WRAPPER") ? 20 : 1);
     int pid = ::fork();
     if (pid == 0) {
@@ -161,18 +163,23 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         } else {
             ::dup2(out, 1);
         }
+        ::dup2(err, 2);
         ::close(in);
         ::close(out);
+        ::close(err);
+        for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (options.filesizelimit) setlimit(RLIMIT_FSIZE, *options.filesizelimit);
         if (options.openfileslimit) setlimit(RLIMIT_NOFILE, *options.openfileslimit);
-        execprogram(program);
+        execprogram(program, options.args);
     }
     runresult result;
     awaitexit(pid, timeout, result);
     result.unprivileged_unavailable = options.unprivileged && result.exitcode == cannot_drop_privileges;
     result.out = readall(out);
+    result.err = readall(err);
     ::close(in);
     ::close(out);
+    ::close(err);
     return result;
 }
 

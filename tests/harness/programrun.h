@@ -34,12 +34,15 @@ struct runresult {
     int signal = 0;        // the signal that ended it, if one did
     bool timedout = false;
     std::string out;       // standard output, byte for byte
+    std::string err;       // standard error, byte for byte
     // The program could not be started as an unprivileged user (it lies where such a user
     // cannot reach it); the test must skip and say so.
     bool unprivileged_unavailable = false;
 };
 
 struct runoptions {
+    std::vector<std::string> args;       // the words after the program's name
+    std::map<std::string, std::string> environment;  // variables set for the program
     std::string input;                   // standard input; ends where the bytes end
     bool close_input = false;            // start with standard input closed
     bool close_output = false;           // start with standard output closed
@@ -89,8 +92,12 @@ private:
     std::string out_;
 };
 
-// The program's path prefixed by the wrapper named in VORN_TEST_WRAPPER (valgrind), if any.
-std::vector<std::string> commandline(const std::string& program);
+// The program's path prefixed by the wrapper named in VORN_TEST_WRAPPER (valgrind), if any,
+// and followed by args.
+std::vector<std::string> commandline(const std::string& program, const std::vector<std::string>& args = {});
+
+// Replaces the process with the program (commandline); for a child after fork.
+[[noreturn]] void execprogram(const std::string& program, const std::vector<std::string>& args = {});
 
 // Whether the tests run as root, who reads any file whatever its permissions.
 bool runningasroot();

@@ -12,16 +12,16 @@ namespace {
 // double quote is copied a character at a time.
 class csvrow {
 public:
-    explicit csvrow(std::span<char> line) : out_(line) {}
+    csvrow(std::span<char> line, textform form) : out_(line), form_(form) {}
 
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
         out_.put('"');
-        if (std::memchr(text.view().data(), '"', text.size()) == nullptr) {
+        if (form_ == textform::stored && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
             out_.putprefix(text.storage(), text.size());
         } else {
             for (char c : text.view()) {
-                out_.put(c);
+                putinform(out_, {&c, 1}, form_);
                 if (c == '"') out_.put('"');
             }
         }
@@ -45,12 +45,13 @@ public:
 
 private:
     spanwriter out_;
+    textform form_;
 };
 
 }  // namespace
 
-std::size_t writecsvline(const usertype& user, std::span<char, csvlinemax> line) {
-    csvrow row(line);
+std::size_t writecsvline(const usertype& user, textform form, std::span<char, csvlinemax> line) {
+    csvrow row(line, form);
     row.quoted(user.name);
     row.quoted(user.city);
     row.quoted(user.alias);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/spanwriter.h"
+#include "base/textform.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 #include "vornuser/userbuf.h"
@@ -25,8 +26,9 @@ inline constexpr std::size_t csvcolumns = 38;
 
 namespace csvwidth {
 
-// A quoted text of n characters, each of which may be a double quote written twice.
-constexpr std::size_t quoted(std::size_t n) { return 2 + 2 * n; }
+// A quoted text of n characters, each of which may be a double quote written twice, or a
+// character of three bytes in UTF-8.
+constexpr std::size_t quoted(std::size_t n) { return 2 + std::max(2 * n, formwidth(n)); }
 
 template <std::size_t N>
 constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
@@ -50,9 +52,9 @@ constexpr std::size_t numbers = 4 * decimalwidth<std::uint16_t>() + 6 * decimalw
 inline constexpr std::size_t csvlinemax = csvwidth::texts + csvwidth::words + csvwidth::numbers + csvcolumns - 1;
 
 // Writes the user's 38 columns, without a line end, at the start of line and returns their
-// length. Texts are quoted, with each double quote inside doubled so that the line parses as
-// 38 columns; the password column is always empty. The line is never cut, however long the
-// texts are.
-std::size_t writecsvline(const usertype& user, std::span<char, csvlinemax> line);
+// length. Texts are quoted, in the given form, with each double quote inside doubled so that
+// the line parses as 38 columns; the password column is always empty. The line is never cut,
+// however long the texts are.
+std::size_t writecsvline(const usertype& user, textform form, std::span<char, csvlinemax> line);
 
 }  // namespace vorn

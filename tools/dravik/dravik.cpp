@@ -1,7 +1,9 @@
 #include "dravik/dravik.h"
 
 #include <array>
+#include <string_view>
 
+#include "common/userfileuse.h"
 #include "dravik/csvline.h"
 #include "pellom/keyselect.h"
 #include "pellom/userscan.h"
@@ -15,26 +17,65 @@ namespace {
 
 std::array<char, outputbuffersize> csvbuffer;
 
+bool tostandardoutput(const programrun& run) { return run.output && std::string_view(run.output) == "-"; }
+
+// The form of the board's texts in the export: as stored, or UTF-8 with --utf8; on standard
+// output to a terminal, made safe for it.
+textform exportform(const programrun& run) {
+    if (tostandardoutput(run)) return boardtextform(standardstream::output, run.utf8);
+    return run.utf8 ? textform::utf8 : textform::stored;
+}
+
 }  // namespace
 
-int dravik(console& con, outputfiles& files) {
-    vornuserstartup();
-    const char key = selectkey(con);
+const programinfo dravikinfo = {
+    "dravik",
+    "[OPTION]... [KEY]",
+    "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either\n"
+    "case, or all users for KEY all, to USER.CSV: a header line and a line of 38 columns per\n"
+    "user. Without KEY, asks for it.\n"
+    "\n"
+    "  -f, --file=PATH    read the user file PATH instead of USER.BBS in this directory\n"
+    "  -o, --output=PATH  write the export to PATH instead of USER.CSV in this directory;\n"
+    "                     - writes it to standard output, and the console to standard error\n"
+    "      --utf8         write the board's texts as UTF-8, in the export and on the console\n"
+    "  -h, --help         show this help and end\n"
+    "  -V, --version      show the version and end\n"
+    "\n"
+    "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
+    "else the run-time error number (see dravik(1)).\n",
+    true,
+    breakecho::caret,
+    checkkeyoperand,
+};
 
-    // USER.CSV exists before USER.BBS is opened; when it cannot be created, USER.BBS is not
-    // touched at all. USER.CSV is never USER.BBS itself, whatever links join them.
-    textfile outputfile(files, outputfilename, userfilename.data(), at::export_file, csvbuffer);
+int dravik(console& con, const programrun& run, outputfiles& files) {
+    startuserfile(run);
+    // A user file named on the command line must open before the export is emptied for it.
+    if (run.userfile) {
+        if (!openvornuser()) userfilenotopened(run);
+        closevornuser();
+    }
+    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
+
+    // The export exists before the user file is opened; when it cannot be created, the user
+    // file is not touched at all. It is never the user file itself, whatever links join them.
+    const outputtarget target = tostandardoutput(run) ? outputtarget{"standard output", true}
+                                                      : outputtarget{run.output ? run.output : outputfilename, false};
+    textfile outputfile(files, target, run.userfile ? run.userfile : userfilename.data(), at::export_file, csvbuffer);
     outputfile.writeln(csvheader1, csvheader2, csvheader3);
     con.writeln();
 
+    const textform form = exportform(run);
     usertype user;
     const scancounts counts = scanusers(key, [&](recordbytes record) {
         unpackuser(record, user);
-        con.writeln("          Name: ", user.name);
-        outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) { return writecsvline(user, line); });
+        con.writeln("          Name: ", boardtext{user.name});
+        outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) { return writecsvline(user, form, line); });
     });
     outputfile.close();
 
+    reportscan(run, counts);
     writecounts(con, counts);
     return 0;
 }

@@ -2,7 +2,8 @@
 #include "platform/os.h"
 #include "platform/program.h"
 
-int main() {
-    return vorn::runconsoleprogram(vorn::breakecho::caret,
-                                   [](vorn::console& con) { return vorn::dravik(con, vorn::osoutputfiles()); });
+int main(int argc, char** argv) {
+    return vorn::runconsoleprogram(argc, argv, vorn::dravikinfo, [](vorn::console& con, const vorn::programrun& run) {
+        return vorn::dravik(con, run, vorn::osoutputfiles());
+    });
 }

@@ -3,8 +3,6 @@
 #include "vornuser/unpack.h"
 #include "vornuser/usertype.h"
 
-#include <string_view>
-
 namespace vorn {
 
 namespace {
@@ -13,10 +11,13 @@ bool acceptedkey(char c) { return (c >= '0' && c <= '8') || (c >= 'A' && c <= 'X
 
 }  // namespace
 
-char selectkey(console& con) {
-    con.write("List what key? ");
-    const string255 s = con.readln();
-    char key = s.empty() ? '\0' : s[0];
+char selectkey(console& con, std::optional<char> given) {
+    char key = given.value_or('\0');
+    if (!given) {
+        con.write("List what key? ");
+        const string255 s = con.readln();
+        key = s.empty() ? '\0' : s[0];
+    }
     con.writeln();
     if (acceptedkey(key)) {
         con.writeln("Reporting Users with Key ", std::string_view(&key, 1));
@@ -25,6 +26,20 @@ char selectkey(console& con) {
         key = '\0';
     }
     return key;
+}
+
+std::optional<char> keyoperand(std::string_view operand) {
+    if (operand == "all") return '\0';
+    if (operand.size() != 1) return std::nullopt;
+    const char letter = operand[0] >= 'a' && operand[0] <= 'z' ? static_cast<char>(operand[0] - 'a' + 'A') : operand[0];
+    if (keyletters.find(letter) == std::string_view::npos) return std::nullopt;
+    return letter;
+}
+
+bool checkkeyoperand(const char* operand, usageproblem& problem) {
+    if (keyoperand(operand)) return true;
+    problem = badoperand(operand, "is not a key: give one of 1-8 and A-X, or all");
+    return false;
 }
 
 bool keymatch(char key, recordbytes user) {

@@ -1,4 +1,4 @@
 #include "pellom/pellom.h"
 #include "platform/program.h"
 
-int main() { return vorn::runconsoleprogram(vorn::breakecho::caret, vorn::pellom); }
+int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::pellominfo, vorn::pellom); }

@@ -1,18 +1,38 @@
 #include "pellom/pellom.h"
 
+#include "common/userfileuse.h"
 #include "pellom/keyselect.h"
 #include "pellom/userscan.h"
 #include "vornuser/unpack.h"
 
 namespace vorn {
 
-int pellom(console& con) {
-    vornuserstartup();
-    const char key = selectkey(con);
+const programinfo pellominfo = {
+    "pellom",
+    "[OPTION]... [KEY]",
+    "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in either case,\n"
+    "or all users for KEY all. Without KEY, asks for it.\n"
+    "\n"
+    "  -f, --file=PATH  read the user file PATH instead of USER.BBS in this directory\n"
+    "      --utf8       write the board's texts as UTF-8\n"
+    "  -h, --help       show this help and end\n"
+    "  -V, --version    show the version and end\n"
+    "\n"
+    "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
+    "else the run-time error number (see pellom(1)).\n",
+    false,
+    breakecho::caret,
+    checkkeyoperand,
+};
+
+int pellom(console& con, const programrun& run) {
+    startuserfile(run);
+    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
     con.writeln();
     // A listing shows the name alone, so no more of a record is unpacked.
     const scancounts counts =
-        scanusers(key, [&](recordbytes user) { con.writeln("          Name: ", unpackname(user)); });
+        scanusers(key, [&](recordbytes user) { con.writeln("          Name: ", boardtext{unpackname(user)}); });
+    reportscan(run, counts);
     writecounts(con, counts);
     return 0;
 }

@@ -1,11 +1,15 @@
-// pellom: asks for a key and lists the names of the users of USER.BBS who hold it.
+// pellom: lists the names of the users of the user file who hold a key, or of all users.
 #pragma once
 
 #include "platform/console.h"
+#include "platform/program.h"
 
 namespace vorn {
 
+// The program's name, command line and help.
+extern const programinfo pellominfo;
+
 // The program's main block; returns 0. Console failures throw (see platform/console.h).
-int pellom(console& con);
+int pellom(console& con, const programrun& run);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "pellom/keyselect.h"
 #include "platform/console.h"
+#include "platform/program.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -17,6 +18,8 @@ inline constexpr std::uint32_t userlimit = 65536;
 struct scancounts {
     std::uint32_t scanned = 0;   // records read
     std::uint32_t reported = 0;  // records the key selected
+    bool opened = false;         // whether the user file opened at all
+    std::uint64_t unread = 0;    // whole records past the last user number
 };
 
 // Calls report(record) with the stored bytes of every user that keymatch selects, for the
@@ -26,7 +29,8 @@ template <typename Report>
 scancounts scanusers(char key, Report&& report) {
     scancounts counts;
     const userfilescan file;
-    if (!file.isopen()) return counts;
+    counts.opened = file.isopen();
+    if (!counts.opened) return counts;
     while (counts.scanned < userlimit) {
         console::checkinterruption();
         const std::optional<recordbytes> record = readvornrecord(static_cast<std::uint16_t>(counts.scanned));
@@ -37,10 +41,16 @@ scancounts scanusers(char key, Report&& report) {
         }
         ++counts.scanned;
     }
+    if (counts.scanned == userlimit) counts.unread = userfilerecords().value_or(userlimit) - userlimit;
     return counts;
 }
 
 // An empty line, then "<n> users scanned, " and "<n> users reported, ".
 void writecounts(console& con, const scancounts& counts);
+
+// What the program says of a scan beside its count lines: that the user file could not be
+// opened (or, named on the command line, the run-time error stop for it), and how many records
+// lay past the last user number.
+void reportscan(const programrun& run, const scancounts& counts);
 
 }  // namespace vorn

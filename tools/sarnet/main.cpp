@@ -1,4 +1,4 @@
 #include "platform/program.h"
 #include "sarnet/sarnet.h"
 
-int main() { return vorn::runconsoleprogram(vorn::breakecho::silent, vorn::sarnet); }
+int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::sarnetinfo, vorn::sarnet); }

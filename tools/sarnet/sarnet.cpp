@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/numbertext.h"
+#include "common/userfileuse.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -37,10 +39,10 @@ string255 flagline(const usertype& user, const flagword (&words)[N]) {
 
 void showuser(console& con, const usertype& user) {
     const std::string_view stars = "****************";  // a password holds at most 16
-    con.writeln("          Name: ", user.name);
-    con.writeln("          City: ", user.city);
-    con.writeln("         Alias: ", user.alias);
-    con.writeln("         Phone: ", user.phone);
+    con.writeln("          Name: ", boardtext{user.name});
+    con.writeln("          City: ", boardtext{user.city});
+    con.writeln("         Alias: ", boardtext{user.alias});
+    con.writeln("         Phone: ", boardtext{user.phone});
     con.writeln("     Time Left: ", decimal(user.timeremaining));
     con.writeln("      Password: ", stars.substr(0, user.pwd.size()));
     con.writeln("  Times Called: ", decimal(user.times));
@@ -53,27 +55,59 @@ void showuser(console& con, const usertype& user) {
     con.writeln("       Uploads: ", decimal(user.up));
     con.writeln("     Downloads: ", decimal(user.down));
     con.writeln("Download Today: ", decimal(user.downtoday));
-    con.writeln("  Message Area: ", user.msg);
-    con.writeln("     File Area: ", user.files);
+    con.writeln("  Message Area: ", boardtext{user.msg});
+    con.writeln("     File Area: ", boardtext{user.files});
     con.writeln("          Keys: ", user.keys);
     con.writeln(flagline(user, firstflags));
     con.writeln(flagline(user, secondflags));
 }
 
+bool checknumber(const char* operand, usageproblem& problem) {
+    if (parsenumber(operand)) return true;
+    problem = badoperand(operand, "is not a number");
+    return false;
+}
+
 }  // namespace
 
-int sarnet(console& con) {
-    vornuserstartup();
+const programinfo sarnetinfo = {
+    "sarnet",
+    "[OPTION]... [NUMBER]",
+    "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks for it.\n"
+    "NUMBER is decimal with an optional sign, or $ and hexadecimal digits; its low 16 bits\n"
+    "are the user number, so -1 is user 65535.\n"
+    "\n"
+    "  -f, --file=PATH  read the user file PATH instead of USER.BBS in this directory\n"
+    "      --utf8       write the board's texts as UTF-8\n"
+    "  -h, --help       show this help and end\n"
+    "  -V, --version    show the version and end\n"
+    "\n"
+    "Exit status: 0 when the record was shown, 1 when it could not be read, 64 for a command\n"
+    "line it does not take, else the run-time error number (see sarnet(1)).\n",
+    false,
+    breakecho::silent,
+    checknumber,
+};
+
+int sarnet(console& con, const programrun& run) {
+    startuserfile(run);
     con.writeln();
-    con.write("Enter User Number to Read? ");
+    std::int32_t number = 0;
+    if (run.operand) {
+        number = parsenumber(run.operand).value_or(0);
+    } else {
+        con.write("Enter User Number to Read? ");
+        number = con.readnumber();
+    }
     // The low 16 bits name the user: -1 reads user 65535, 65536 reads user 0.
-    const auto i = static_cast<std::uint16_t>(con.readnumber());
+    const auto i = static_cast<std::uint16_t>(number);
     con.writeln();
     con.writeln();
 
     usertype user;
     if (!readvornuser(i, user)) {
-        con.writeln("Unable to read ", userfilename);
+        userfilenotopened(run);
+        con.writeln("Unable to read ", nametext{userfilepath()});
         con.writeln();
         return 1;
     }

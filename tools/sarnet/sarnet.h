@@ -1,12 +1,16 @@
-// sarnet: asks for a user number and shows that user's record from USER.BBS.
+// sarnet: shows one user's record from the user file, by the user number asked for or given.
 #pragma once
 
 #include "platform/console.h"
+#include "platform/program.h"
 
 namespace vorn {
 
+// The program's name, command line and help.
+extern const programinfo sarnetinfo;
+
 // The program's main block. Returns 0 when the record was shown and 1 when it could not be
 // read; console failures throw (see platform/console.h).
-int sarnet(console& con);
+int sarnet(console& con, const programrun& run);
 
 }  // namespace vorn

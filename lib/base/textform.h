@@ -1,0 +1,31 @@
+// The forms in which the board's own texts, code page 437 bytes from the user file, are
+// written out: as stored, as UTF-8, or made safe for a terminal.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/cp437.h"
+#include "base/spanwriter.h"
+
+namespace vorn {
+
+enum class textform {
+    stored,         // the bytes as they are stored
+    utf8,           // UTF-8: exactly what iconv -f CP437 -t UTF-8 makes of the bytes
+    terminalutf8,   // UTF-8, and bytes 1-31 and 127 as the glyphs the board drew for them
+    terminalascii,  // printable ASCII as it is, every other byte as "?"
+};
+
+// The most bytes a text of n stored bytes takes in any form.
+constexpr std::size_t formwidth(std::size_t n) { return n * cp437::longestutf8; }
+
+// Appends text in the given form; false, having appended part of it, when out has no room.
+// In the two terminal forms no byte can make a control character or begin an escape sequence.
+bool putinform(spanwriter& out, std::string_view text, textform form);
+
+// Appends text with its control characters (0-31 and 127) as "?", for the names and words an
+// operator gave that are shown back where a terminal may read them.
+bool putcontrolsshown(spanwriter& out, std::string_view text);
+
+}  // namespace vorn

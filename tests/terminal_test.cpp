@@ -1,0 +1,177 @@
+// The programs on a terminal (a pseudo-terminal): texts from the user file are shown as the
+// board showed them, and no byte of them reaches the terminal as a control character; the
+// console goes out line by line; Ctrl-C leaves one "^C". The same texts redirected are the
+// stored bytes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vorntest::tempdir;
+
+// A program whose chosen standard streams are a terminal, under a UTF-8 or a C locale.
+class onterminal {
+public:
+    struct streams {
+        bool input = false;   // else /dev/null
+        bool output = true;   // else a pipe nobody reads
+        bool error = false;   // else /dev/null
+    };
+
+    onterminal(const std::string& program, const tempdir& dir, const std::vector<std::string>& args,
+               const std::string& lang, streams on) {
+        int slave = -1;
+        if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+        termios settings = {};
+        ::tcgetattr(slave, &settings);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the program's bytes, untranslated
+        settings.c_lflag |= ISIG | ECHO | ECHOCTL | ICANON;
+        ::tcsetattr(slave, TCSANOW, &settings);
+        int blocked[2];
+        if (::pipe(blocked) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(on.input ? slave : null, 0);
+            ::dup2(on.output ? slave : blocked[1], 1);
+            ::dup2(on.error ? slave : null, 2);
+            if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_CTYPE");
+            ::setenv("LANG", lang.c_str(), 1);
+            vorntest::execprogram(program, args);
+        }
+        ::close(slave);
+        ::close(blocked[1]);
+        blocked_ = blocked[0];
+    }
+    ~onterminal() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        ::close(master_);
+        ::close(blocked_);
+    }
+
+    void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+
+    // Reads what the terminal shows until text appears or the time runs out.
+    bool waitfor(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (shown_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            readsome(10);
+        }
+        return true;
+    }
+    // Reads until the program has ended and closed the terminal.
+    const std::string& untilend() {
+        for (int i = 0; i < 2000 && readsome(10) >= 0;) {
+        }
+        return shown_;
+    }
+    const std::string& shown() const { return shown_; }
+
+private:
+    int readsome(int wait_ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, wait_ms) <= 0) return 0;
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);  // EIO once the program is gone
+        if (n > 0) shown_.append(buffer, static_cast<std::size_t>(n));
+        return n > 0 ? 0 : -1;
+    }
+
+    int master_ = -1;
+    int blocked_ = -1;
+    pid_t pid_ = -1;
+    std::string shown_;
+};
+
+// A caller who chose a name that is a terminal command, control bytes and the board's letters.
+std::string hostileboard() {
+    vornbuild::storeduser u;
+    u.name = "\x1B[1A\x1B[2KEVIL\x07";
+    u.city = "J\x81RGEN \x94\xE1\x7F";
+    u.alias = "\x1B]0;TITLE\x07";
+    return vornbuild::buildfile({u}, 12);
+}
+
+TEST(Terminal, BoardTextsAreShownNotObeyed) {
+    struct Case {
+        const char* lang;
+        std::vector<std::string> args;
+        std::string name, city, alias;  // as the terminal is to get them
+    };
+    const Case cases[] = {
+        {"C.UTF-8", {"0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+         "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
+        {"de_DE.utf8", {"0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+         "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
+        {"C", {"0"}, "?[1A?[2KEVIL?", "J?RGEN ???", "?]0;TITLE?"},
+        {"C", {"--utf8", "0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+         "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
+    };
+    for (const Case& c : cases) {
+        tempdir dir;
+        dir.write("USER.BBS", hostileboard());
+        onterminal sarnet(SARNET_PATH, dir, c.args, c.lang, {});
+        const std::string& shown = sarnet.untilend();
+        EXPECT_NE(shown.find("          Name: " + c.name + "\r\n"), std::string::npos) << c.lang;
+        EXPECT_NE(shown.find("          City: " + c.city + "\r\n"), std::string::npos) << c.lang;
+        EXPECT_NE(shown.find("         Alias: " + c.alias + "\r\n"), std::string::npos) << c.lang;
+        for (char c0 : shown) EXPECT_TRUE(c0 == '\r' || c0 == '\n' || static_cast<unsigned char>(c0) >= 0x20) << c.lang;
+    }
+
+    // The same texts redirected are the bytes as stored.
+    tempdir dir;
+    dir.write("USER.BBS", hostileboard());
+    vorntest::runoptions options;
+    options.args = {"0"};
+    const vorntest::runresult piped = vorntest::runbuilt(SARNET_PATH, dir, options);
+    EXPECT_NE(piped.out.find("          Name: \x1B[1A\x1B[2KEVIL\x07\r\n"), std::string::npos);
+    EXPECT_NE(piped.out.find("          City: J\x81RGEN \x94\xE1\x7F\r\n"), std::string::npos);
+}
+
+TEST(Terminal, CtrlCLeavesOneCaret) {
+    tempdir dir;
+    dir.write("USER.BBS", hostileboard());
+    for (const char* program : {PELLOM_PATH, DRAVIK_PATH}) {
+        onterminal live(program, dir, {}, "C.UTF-8", {.input = true});
+        ASSERT_TRUE(live.waitfor("List what key? ", 10s)) << program;
+        std::this_thread::sleep_for(50ms);
+        live.type("\x03");  // the terminal shows ^C and sends SIGINT
+        EXPECT_EQ(live.untilend(), "List what key? ^C\r\n") << program;
+    }
+}
+
+TEST(Terminal, ConsoleGoesOutLineByLine) {
+    // dravik writes its export to a pipe nobody reads, so it soon waits; the names it showed
+    // before must already be on the terminal, not held in a buffer.
+    tempdir dir;
+    std::vector<vornbuild::storeduser> users;
+    for (std::uint32_t n = 0; n < 5000; ++n) users.push_back(vornbuild::inventuser(n));
+    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    onterminal dravik(DRAVIK_PATH, dir, {"-o", "-", "all"}, "C.UTF-8", {.output = false, .error = true});
+    EXPECT_TRUE(dravik.waitfor("          Name: ", 10s));
+    std::this_thread::sleep_for(200ms);
+    dravik.waitfor("never", 100ms);
+    EXPECT_EQ(dravik.shown().find("users scanned"), std::string::npos);  // still waiting for its reader
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "common/userfileuse.h"
+
+#include "vornuser/vornuser.h"
+
+namespace vorn {
+
+void startuserfile(const programrun& run) {
+    vornuserstartup();
+    useuserfile(run.userfile);
+}
+
+void userfilenotopened(const programrun& run) {
+    const std::error_code error = userfileopenerror();
+    if (!error) return;
+    if (run.userfile) throwioerror(error, ioop::open_existing, {at::user_file, at::create}, run.userfile);
+    if (run.diag) run.diag->say(userfilepath(), error);
+}
+
+}  // namespace vorn
