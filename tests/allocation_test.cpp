@@ -17,7 +17,7 @@
 #include "platform/program.h"
 #include "sarnet/sarnet.h"
 
-#ifndef VORN_SANITIZED
+#if !defined(VORN_SANITIZED) && !defined(VORN_STATIC_TESTS)
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
@@ -103,8 +103,10 @@ long allocationsof(program which, const std::string& answer, const vorntest::tem
 namespace {
 
 TEST(Allocation, NoneWhileTheProgramsRun) {
-#ifdef VORN_SANITIZED
+#if defined(VORN_SANITIZED)
     GTEST_SKIP() << "the sanitizers keep an allocator of their own, so calls cannot be counted here";
+#elif defined(VORN_STATIC_TESTS)
+    GTEST_SKIP() << "a statically linked test cannot count the C library's allocations; the other builds do";
 #else
     vorntest::tempdir dir;
     std::vector<vornbuild::storeduser> users;

@@ -2,10 +2,12 @@
 # The install and the package: cmake --install puts the three programs in bin/ and their pages
 # in share/man/man1; every page is clean under mandoc's and groff's checks and renders with
 # man; cpack builds a .deb that holds the same files and depends on nothing.
-# usage: install_test.sh BUILD_DIR MAN_SOURCE_DIR
+# usage: install_test.sh BUILD_DIR MAN_SOURCE_DIR [EMULATOR...]
 set -u
 build=$1
 pages=$2
+shift 2
+emulator=("$@")  # what runs the built programs where they are not the machine's own
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -17,7 +19,7 @@ done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
 for program in sarnet pellom dravik; do
-  [ -x "$work/prefix/bin/$program" ] || fail "bin/$program not installed"
+  [ -x "$work/prefix/bin/$program" ] || [ -f "$work/prefix/bin/$program.exe" ] || fail "bin/$program not installed"
   page="$work/prefix/share/man/man1/$program.1"
   [ -f "$page" ] || fail "share/man/man1/$program.1 not installed"
   # From the pages' own directory, so that mandoc finds the pages they refer to.
@@ -28,7 +30,9 @@ for program in sarnet pellom dravik; do
   rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
   echo "$rendered" | grep -q "^NAME" || fail "man -l $program.1 renders no NAME section"
   echo "$rendered" | grep -q "$program" || fail "man -l $program.1 does not name $program"
-  version=$("$work/prefix/bin/$program" --version) || fail "$program --version"
+  binary="$work/prefix/bin/$program"
+  [ -x "$binary" ] || binary="$binary.exe"
+  version=$("${emulator[@]}" "$binary" --version 2>/dev/null | tr -d '\r') || fail "$program --version"
   echo "$version" | grep -q "^$program (vorn) " || fail "$program --version said: $version"
 done
 

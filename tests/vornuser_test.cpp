@@ -192,6 +192,21 @@ TEST_F(UserFile, StridesBelowNineTakeTheirLengthFromALaterRecord) {
     }
 }
 
+TEST_F(UserFile, FileOfTwoGibibytesOrMoreOpens) {
+    // A 32-bit build without 64-bit file offsets cannot even open a file this large.
+    writeusers({named("FIRST"), named("SECOND")}, 12);
+    const std::uintmax_t size = (std::uintmax_t{1} << 31) + 4096;
+    std::error_code error;
+    std::filesystem::resize_file("USER.BBS", size, error);  // sparse where the file system can
+    if (error) GTEST_SKIP() << "no file of 2 GiB can be made here: " << error.message();
+    usertype user;
+    ASSERT_TRUE(readvornuser(1, user));
+    EXPECT_EQ(user.name, "SECOND");
+    ASSERT_TRUE(openvornuser());
+    EXPECT_EQ(userfilerecords(), (size - 240) / 240 + 1);
+    closevornuser();
+}
+
 TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
     ASSERT_EQ(::mkfifo("USER.BBS", 0600), 0);
     usertype user;

@@ -99,7 +99,7 @@ private:
         }
         std::error_code close() override { return {}; }
         std::error_code truncate(std::uint64_t size) override {
-            text.resize(std::min<std::size_t>(text.size(), size));
+            text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(text.size(), size)));
             return {};
         }
         void release() noexcept override {}  // the file stays readable in the map

@@ -51,9 +51,24 @@ std::optional<std::string> tempdir::read(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+// What the built programs run under: the wrapper the test run names (valgrind), or else the
+// emulator of a cross build; nothing when they run as they are.
+const char* programwrapper() {
+    if (const char* wrapper = std::getenv("VORN_TEST_WRAPPER"); wrapper && *wrapper) return wrapper;
+#ifdef VORN_PROGRAM_EMULATOR
+    return VORN_PROGRAM_EMULATOR;
+#else
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
 std::vector<std::string> commandline(const std::string& program, const std::vector<std::string>& programargs) {
     std::vector<std::string> args;
-    if (const char* wrapper = std::getenv("VORN_TEST_WRAPPER"); wrapper && *wrapper) {
+    if (const char* wrapper = programwrapper()) {
         std::istringstream words(wrapper);
         for (std::string word; words >> word;) args.push_back(word);
     }
@@ -109,7 +124,7 @@ void dropprivileges(const std::string& dir, const std::string& program) {
 }
 
 void setlimit(int resource, std::uint64_t value) {
-    const rlimit limit{value, value};
+    const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
     if (::setrlimit(resource, &limit) != 0) ::_exit(126);
 }
 
@@ -144,7 +159,7 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
     int in = memfile(options.input);
     int out = memfile("");
     int err = memfile("");
-    const auto timeout = options.timeout * (std::getenv("VORN_TEST_WRAPPER") ? 20 : 1);
+    const auto timeout = options.timeout * (programwrapper() ? 20 : 1);
     int pid = ::fork();
     if (pid == 0) {
         if (options.unprivileged) dropprivileges(dir.path(), program);
