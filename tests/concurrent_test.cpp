@@ -4,11 +4,10 @@
 // and no record is exported as it was half way through a write.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "harness/csvread.h"
@@ -27,31 +26,47 @@ std::string record(std::uint32_t seed) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The board's own handle on its user file: every write goes out at once, as one write.
+class boardfile {
+public:
+    explicit boardfile(const std::string& path) : path_(path) {
+        file_.rdbuf()->pubsetbuf(nullptr, 0);
+        file_.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    }
+    void writeat(std::uint64_t offset, std::string_view bytes) {
+        file_.seekp(static_cast<std::streamoff>(offset));
+        file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file_.flush();
+    }
+    std::uint64_t size() const { return std::filesystem::file_size(path_); }
+    void truncate(std::uint64_t size) { std::filesystem::resize_file(path_, size); }
+
+private:
+    std::string path_;
+    std::fstream file_;
+};
+
 // One change of the kind a board makes, chosen by the random state.
-void change(int fd, std::uint32_t& state) {
+void change(boardfile& board, std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
     const std::uint32_t r = state >> 8;
     const std::uint32_t index = r % maxrecords;
     switch (r % 5) {
     case 0:
-    case 1: {  // rewrite one user in place
-        const std::string bytes = record(r);
-        (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(index * recordsize));
+    case 1:  // rewrite one user in place
+        board.writeat(std::uint64_t{index} * recordsize, record(r));
         break;
-    }
     case 2: {  // a new user at the end
-        const std::string bytes = record(r);
-        const off_t end = ::lseek(fd, 0, SEEK_END);
-        if (end < static_cast<off_t>(maxrecords * recordsize))
-            (void)::pwrite(fd, bytes.data(), bytes.size(), end);
+        const std::uint64_t end = board.size();
+        if (end < std::uint64_t{maxrecords} * recordsize) board.writeat(end, record(r));
         break;
     }
     case 3:  // truncated, not always at a record boundary
-        (void)::ftruncate(fd, static_cast<off_t>(index * recordsize + (r & 1 ? 0 : r % recordsize)));
+        board.truncate(std::uint64_t{index} * recordsize + (r & 1 ? 0 : r % recordsize));
         break;
     default: {  // record 0 claims another length
         const char lengths[] = {0, 9, 12, 20};
-        (void)::pwrite(fd, &lengths[r % 4], 1, 161);
+        board.writeat(161, std::string_view(&lengths[r % 4], 1));
         break;
     }
     }
@@ -66,14 +81,13 @@ TEST(BoardWritingMeanwhile, ScansEndNormallyWithWholeLines) {
     std::atomic<bool> stop{false};
     std::atomic<long> changes{0};
     std::thread board([&] {
-        int fd = ::open(dir.file("USER.BBS").c_str(), O_WRONLY);
+        boardfile file(dir.file("USER.BBS"));
         std::uint32_t state = 2024;
         while (!stop) {
-            change(fd, state);
+            change(file, state);
             ++changes;
             if (changes % 64 == 0) std::this_thread::sleep_for(100us);
         }
-        ::close(fd);
     });
 
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -134,9 +148,9 @@ bool oneletter(const vorntest::csvrecord& row) {
 TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     constexpr std::uint32_t records = 3000;
     vorntest::tempdir dir;
-    std::string file;
-    for (std::uint32_t n = 0; n < records; ++n) file += letterrecord(static_cast<char>('A' + n % 26));
-    dir.write("USER.BBS", file);
+    std::string userfile;
+    for (std::uint32_t n = 0; n < records; ++n) userfile += letterrecord(static_cast<char>('A' + n % 26));
+    dir.write("USER.BBS", userfile);
 
     std::atomic<bool> stop{false};
     std::atomic<long> writes{0};
@@ -144,15 +158,13 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     std::vector<std::string> letters;
     for (char letter = 'A'; letter <= 'Z'; ++letter) letters.push_back(letterrecord(letter));
     std::thread board([&] {
-        const int fd = ::open(dir.file("USER.BBS").c_str(), O_WRONLY);
+        boardfile file(dir.file("USER.BBS"));
         std::uint32_t state = 99;
         while (!stop) {
             state = state * 1664525u + 1013904223u;
-            const std::string& bytes = letters[(state >> 8) % letters.size()];
-            (void)::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>((state >> 12) % records * recordsize));
+            file.writeat(std::uint64_t{(state >> 12) % records} * recordsize, letters[(state >> 8) % letters.size()]);
             ++writes;
         }
-        ::close(fd);
     });
 
     long rows = 0, mixed = 0;

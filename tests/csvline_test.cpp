@@ -4,8 +4,8 @@
 
 #include "dravik/csvline.h"
 #include "harness/fixtures.h"
-#include "vornuser/unpack.h"
 #include "invent/userbuild.h"
+#include "vornuser/unpack.h"
 
 namespace vorn {
 namespace {

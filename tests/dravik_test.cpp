@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
 #include "dravik/dravik.h"
 #include "harness/fixtures.h"
@@ -94,22 +95,16 @@ TEST(Dravik, AllUsersNoMatchAndMissingFile) {
     EXPECT_EQ(dir.read("USER.CSV"), header);
 }
 
-TEST(Dravik, ExportFileFailures) {
+struct ExportFailure {
+    const char* what;
+    void (*place)(const std::string& csvpath);  // puts something where USER.CSV goes
+    int exitcode;
+    std::string out;  // the console after the prompt
+};
+
+void expectfailures(std::span<const ExportFailure> cases) {
     const std::string prompt = "List what key? \r\nReporting All Users\r\n";
-    struct Case {
-        const char* what;
-        void (*place)(const std::string& csvpath);  // puts something where USER.CSV goes
-        int exitcode;
-        std::string out;  // the console after the prompt
-    };
-    const Case cases[] = {
-        {"path not found", [](const std::string& p) { fs::create_symlink("no/such/dir/USER.CSV", p); }, 3,
-         "Runtime error 003 at 0003:0010.\r\n"},
-        {"directory", [](const std::string& p) { fs::create_directory(p); }, 5, "Runtime error 005 at 0003:0010.\r\n"},
-        {"full disk", [](const std::string& p) { fs::create_symlink("/dev/full", p); }, 101,
-         "\r\n          Name: SAMPLE USER\r\nRuntime error 101 at 0003:0050.\r\n"},
-    };
-    for (const Case& c : cases) {
+    for (const ExportFailure& c : cases) {
         tempdir dir;
         dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
         c.place(dir.file("USER.CSV"));
@@ -117,6 +112,27 @@ TEST(Dravik, ExportFileFailures) {
         EXPECT_EQ(r.exitcode, c.exitcode) << c.what;
         EXPECT_EQ(r.out, prompt + c.out) << c.what;
     }
+}
+
+TEST(Dravik, ExportFileFailures) {
+    const ExportFailure cases[] = {
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, 5, "Runtime error 005 at 0003:0010.\r\n"},
+    };
+    expectfailures(cases);
+}
+
+TEST(Dravik, ExportFileFailuresThroughLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows, and it has no full device";
+#else
+    const ExportFailure cases[] = {
+        {"path not found", [](const std::string& p) { fs::create_symlink("no/such/dir/USER.CSV", p); }, 3,
+         "Runtime error 003 at 0003:0010.\r\n"},
+        {"full disk", [](const std::string& p) { fs::create_symlink("/dev/full", p); }, 101,
+         "\r\n          Name: SAMPLE USER\r\nRuntime error 101 at 0003:0050.\r\n"},
+    };
+    expectfailures(cases);
+#endif
 }
 
 TEST(Dravik, UserFileIsNotOpenedWhenTheExportCannotBeCreated) {
@@ -144,6 +160,9 @@ std::string hex(const std::string& bytes) {
 }
 
 TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reader is this machine's python3, which the Windows tests under Wine cannot start";
+#endif
     std::vector<storeduser> users;
     auto add = [&](std::string name, std::string city, std::string alias, std::string phone,
                    std::string msg, std::string files, std::string keys) {

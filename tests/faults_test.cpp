@@ -8,18 +8,19 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <span>
 
-#include "harness/csvread.h"
 #include "dravik/dravik.h"
+#include "harness/csvread.h"
 #include "harness/faultsink.h"
 #include "harness/fixtures.h"
 #include "harness/memstreams.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+#include "pellom/pellom.h"
 #include "platform/os.h"
 #include "platform/textfile.h"
-#include "pellom/pellom.h"
-#include "harness/programrun.h"
 #include "sarnet/sarnet.h"
-#include "invent/userbuild.h"
 
 namespace {
 
@@ -181,50 +182,48 @@ const std::string listing_zero =
 
 // A user file that cannot be read is no run-time error: sarnet cannot show the user, pellom
 // and dravik find no users.
+void expectnousers(vorntest::brokenuserfile kind) {
+    for (const std::string program : programs) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " / " << program);
+        tempdir dir;
+        vorntest::placeuserfile(dir, kind);
+        vorntest::runoptions options;
+        options.input = answerfor(program);
+        options.unprivileged = kind == vorntest::brokenuserfile::unreadable;  // root reads any file
+        const vorntest::runresult r = vorntest::runbuilt(program, dir, options);
+        if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+        EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
+        EXPECT_EQ(r.out, program == SARNET_PATH ? unable : listing_zero);
+        EXPECT_EQ(dir.read("USER.CSV"), program == DRAVIK_PATH ? std::optional<std::string>(vorntest::csvheaderline) : std::nullopt);
+    }
+}
+
 TEST(FaultPaths, UserFileThatCannotBeRead) {
     using vorntest::brokenuserfile;
     for (brokenuserfile kind : {brokenuserfile::missing, brokenuserfile::empty, brokenuserfile::hundredbytes,
-                                brokenuserfile::directory, brokenuserfile::unreadable}) {
-        for (const std::string program : programs) {
-            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " / " << program);
-            tempdir dir;
-            vorntest::placeuserfile(dir, kind);
-            vorntest::runoptions options;
-            options.input = answerfor(program);
-            options.unprivileged = kind == brokenuserfile::unreadable;  // root reads any file
-            const vorntest::runresult r = vorntest::runbuilt(program, dir, options);
-            if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
-            EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
-            EXPECT_EQ(r.out, program == SARNET_PATH ? unable : listing_zero);
-            EXPECT_EQ(dir.read("USER.CSV"), program == DRAVIK_PATH ? std::optional<std::string>(vorntest::csvheaderline) : std::nullopt);
-        }
-    }
+                                brokenuserfile::directory})
+        expectnousers(kind);
+}
+
+TEST(FaultPaths, UserFileWithoutReadPermission) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no permission that makes a file unreadable to its owner";
+#else
+    expectnousers(vorntest::brokenuserfile::unreadable);
+#endif
 }
 
 // The machine around the programs: standard streams closed or full, the working directory
 // gone.
-TEST(FaultPaths, BrokenSurroundings) {
-    struct Case {
-        const char* what;
-        void (*setup)(vorntest::runoptions&);
-        int exitcode[3];        // sarnet, pellom, dravik
-        const char* out[3];     // exact console output, or nullptr to check only the exit code
-        bool csv_exists[3];
-    };
-    const std::string stdin_closed_sarnet = "\r\nEnter User Number to Read? Runtime error 104 at 0002:0030.\r\n";
-    const std::string stdin_closed_key = "List what key? Runtime error 104 at 0002:0030.\r\n";
-    const std::string removed_dravik = "List what key? \r\nReporting All Users\r\nRuntime error 003 at 0003:0010.\r\n";
-    const Case cases[] = {
-        {"stdout full", [](vorntest::runoptions& o) { o.output_to = "/dev/full"; }, {101, 101, 101},
-         {nullptr, nullptr, nullptr}, {false, false, false}},
-        {"stdout closed", [](vorntest::runoptions& o) { o.close_output = true; }, {105, 105, 105}, {"", "", ""},
-         {false, false, false}},
-        {"stdin closed", [](vorntest::runoptions& o) { o.close_input = true; }, {104, 104, 104},
-         {stdin_closed_sarnet.c_str(), stdin_closed_key.c_str(), stdin_closed_key.c_str()}, {false, false, false}},
-        {"directory removed", [](vorntest::runoptions& o) { o.remove_workdir = true; }, {1, 0, 3},
-         {unable.c_str(), listing_zero.c_str(), removed_dravik.c_str()}, {false, false, false}},
-    };
-    for (const Case& c : cases) {
+struct Surrounding {
+    const char* what;
+    void (*setup)(vorntest::runoptions&);
+    int exitcode[3];     // sarnet, pellom, dravik
+    const char* out[3];  // exact console output, or nullptr to check only the exit code
+};
+
+void expectstops(std::span<const Surrounding> cases) {
+    for (const Surrounding& c : cases) {
         for (std::size_t p = 0; p < 3; ++p) {
             SCOPED_TRACE(std::string(c.what) + " / " + programs[p]);
             tempdir dir;
@@ -237,9 +236,36 @@ TEST(FaultPaths, BrokenSurroundings) {
             if (c.out[p]) {
                 EXPECT_EQ(r.out, c.out[p]);
             }
-            EXPECT_EQ(fs::exists(dir.file("USER.CSV")), c.csv_exists[p]);
+            EXPECT_FALSE(fs::exists(dir.file("USER.CSV")));
         }
     }
+}
+
+const std::string stdin_closed_sarnet = "\r\nEnter User Number to Read? Runtime error 104 at 0002:0030.\r\n";
+const std::string stdin_closed_key = "List what key? Runtime error 104 at 0002:0030.\r\n";
+
+TEST(FaultPaths, StandardStreamsClosed) {
+    const Surrounding cases[] = {
+        {"stdout closed", [](vorntest::runoptions& o) { o.close_output = true; }, {105, 105, 105}, {"", "", ""}},
+        {"stdin closed", [](vorntest::runoptions& o) { o.close_input = true; }, {104, 104, 104},
+         {stdin_closed_sarnet.c_str(), stdin_closed_key.c_str(), stdin_closed_key.c_str()}},
+    };
+    expectstops(cases);
+}
+
+TEST(FaultPaths, FullDeviceAndRemovedDirectory) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no full device, and no program can start in a removed directory there";
+#else
+    const std::string removed_dravik = "List what key? \r\nReporting All Users\r\nRuntime error 003 at 0003:0010.\r\n";
+    const Surrounding cases[] = {
+        {"stdout full", [](vorntest::runoptions& o) { o.output_to = "/dev/full"; }, {101, 101, 101},
+         {nullptr, nullptr, nullptr}},
+        {"directory removed", [](vorntest::runoptions& o) { o.remove_workdir = true; }, {1, 0, 3},
+         {unable.c_str(), listing_zero.c_str(), removed_dravik.c_str()}},
+    };
+    expectstops(cases);
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "harness/fixtures.h"
 #include "harness/programrun.h"
 #include "invent/userbuild.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ runresult run(const std::string& program, const tempdir& dir, std::vector<std::s
 
 const char* const programs[] = {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH};
 
-std::string nameof(const std::string& program) { return fs::path(program).filename().string(); }
+std::string nameof(const std::string& program) { return fs::path(program).stem().string(); }
+
+// The line end of help texts and diagnostics: the system's own.
+const std::string nl(vorn::systemnewline());
 
 TEST(Options, HelpAndVersionTouchNothing) {
     for (const std::string program : programs) {
@@ -50,7 +54,7 @@ TEST(Options, HelpAndVersionTouchNothing) {
         for (const char* version : {"-V", "--version"}) {
             const runresult r = run(program, dir, {version});
             EXPECT_EQ(r.exitcode, 0);
-            EXPECT_EQ(r.out, nameof(program) + " (vorn) 1.1.0\n");
+            EXPECT_EQ(r.out, nameof(program) + " (vorn) 1.1.0" + nl);
         }
         EXPECT_EQ(dir.read("USER.CSV"), "old export\r\n");
     }
@@ -87,7 +91,7 @@ TEST(Options, UsageErrorsReadAndWriteNothing) {
         const std::string name = nameof(c.program);
         EXPECT_EQ(r.exitcode, 64) << c.problem;
         EXPECT_EQ(r.out, "") << c.problem;
-        EXPECT_EQ(r.err, name + ": " + c.problem + "\nTry '" + name + " --help' for more information.\n");
+        EXPECT_EQ(r.err, name + ": " + c.problem + nl + "Try '" + name + " --help' for more information." + nl);
         EXPECT_EQ(dir.read("USER.CSV"), "old export\r\n") << c.problem;
     }
 }
@@ -173,12 +177,15 @@ TEST(Options, NamedUserFileThatCannotBeOpenedIsAnError) {
         const runresult r = run(c.program, dir, {"-f", "MISSING.BBS", c.program == std::string(SARNET_PATH) ? "1" : "A"});
         EXPECT_EQ(r.exitcode, 2) << c.program;
         EXPECT_EQ(r.out, c.out) << c.program;
-        EXPECT_EQ(r.err, nameof(c.program) + ": MISSING.BBS: No such file or directory\n");
+        EXPECT_EQ(r.err, nameof(c.program) + ": MISSING.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
         EXPECT_EQ(dir.read("USER.CSV"), "old export\r\n");
     }
 }
 
 TEST(Options, Utf8IsWhatIconvMakesOfTheStoredBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "iconv is a program of this machine, which the Windows tests under Wine cannot start";
+#endif
     std::vector<vornbuild::storeduser> users = {vornbuild::exampleuser()};
     std::string every;  // every byte a text can hold
     for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
@@ -207,7 +214,7 @@ TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
         tempdir dir;
         const runresult r = run(program, dir, {}, program == SARNET_PATH ? "0\n" : "\n");
         EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
-        EXPECT_EQ(r.err, nameof(program) + ": USER.BBS: No such file or directory\n");
+        EXPECT_EQ(r.err, nameof(program) + ": USER.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
     }
     // A run-time error stop says what failed, in words.
     {
@@ -216,14 +223,14 @@ TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
         fs::create_directory(dir.file("USER.CSV"));
         const runresult r = run(DRAVIK_PATH, dir, {}, "\n");
         EXPECT_EQ(r.exitcode, 5);
-        EXPECT_EQ(r.err, "dravik: USER.CSV: Is a directory\n");
+        EXPECT_EQ(r.err, "dravik: USER.CSV: " + vorntest::reason(vorntest::isadirectory) + nl);
     }
     {
         tempdir dir;
         dir.write("USER.BBS", sample());
         const runresult r = run(SARNET_PATH, dir, {}, "12abc\n");
         EXPECT_EQ(r.exitcode, 106);
-        EXPECT_EQ(r.err, "sarnet: standard input: not a number\n");
+        EXPECT_EQ(r.err, "sarnet: standard input: not a number" + nl);
     }
     // More records than user numbers reach.
     {
@@ -232,7 +239,7 @@ TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
         dir.write("USER.BBS", vornbuild::buildfile(users, 12));
         const runresult r = run(PELLOM_PATH, dir, {"all"});
         EXPECT_EQ(r.exitcode, 0);
-        EXPECT_EQ(r.err, "pellom: USER.BBS: 3 records were not read: user numbers end at 65535\n");
+        EXPECT_EQ(r.err, "pellom: USER.BBS: 3 records were not read: user numbers end at 65535" + nl);
     }
 }
 

@@ -121,7 +121,7 @@ TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
     }
 }
 
-TEST(RunError, MapsOperatingSystemErrors) {
+TEST(RunError, MapsErrnoValues) {
     struct Case {
         int err;
         ioop op;
@@ -131,11 +131,37 @@ TEST(RunError, MapsOperatingSystemErrors) {
         {ENOENT, ioop::open_existing, 2}, {ENOENT, ioop::create, 3},  {ENOTDIR, ioop::create, 3},
         {EMFILE, ioop::create, 4},        {ENFILE, ioop::open_existing, 4},
         {EACCES, ioop::create, 5},        {EPERM, ioop::create, 5},   {EISDIR, ioop::create, 5},
-        {ENOSPC, ioop::write, 101},       {EDQUOT, ioop::close, 101}, {ENOSPC, ioop::create, 5},
+        {ENOSPC, ioop::write, 101},       {EFBIG, ioop::close, 101},  {ENOSPC, ioop::create, 5},
         {EROFS, ioop::create, 150},       {EBADF, ioop::read, 104},   {EBADF, ioop::write, 105},
         {EIO, ioop::write, 5},            {EPIPE, ioop::write, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(runerrorcode(oserror(c.err), c.op), c.code) << "errno " << c.err;
+}
+
+TEST(RunError, MapsTheSystemsOwnCodes) {
+    struct Case {
+        int code;
+        ioop op;
+        int number;
+    };
+#ifdef _WIN32
+    // GetLastError values: DOS's numbers where they are the same, the disk and drive errors as
+    // DOS reported them.
+    const Case cases[] = {
+        {2, ioop::open_existing, 2}, {2, ioop::create, 3},   {3, ioop::create, 3},   {4, ioop::create, 4},
+        {5, ioop::create, 5},        {32, ioop::open_existing, 5}, {33, ioop::write, 5}, {39, ioop::write, 101},
+        {112, ioop::write, 101},     {112, ioop::create, 5}, {19, ioop::write, 150}, {21, ioop::write, 152},
+        {31, ioop::write, 162},      {6, ioop::read, 104},   {6, ioop::write, 105},  {87, ioop::write, 5},
+    };
+#else
+    // errno values, as the system gives them.
+    const Case cases[] = {
+        {ENOENT, ioop::open_existing, 2}, {EACCES, ioop::create, 5}, {ENOSPC, ioop::write, 101},
+        {EFBIG, ioop::write, 101},        {EROFS, ioop::create, 150}, {EBADF, ioop::read, 104},
+    };
+#endif
+    for (const Case& c : cases)
+        EXPECT_EQ(runerrorcode({c.code, std::system_category()}, c.op), c.number) << "code " << c.code;
 }
 
 TEST(RunError, MessageHasThreeDigitsAndTheLocation) {

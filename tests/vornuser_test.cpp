@@ -2,7 +2,9 @@
 // states, and the old 180-byte records read to their last user.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -208,10 +210,14 @@ TEST_F(UserFile, FileOfTwoGibibytesOrMoreOpens) {
 }
 
 TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no FIFO in its file system";
+#else
     ASSERT_EQ(::mkfifo("USER.BBS", 0600), 0);
     usertype user;
     EXPECT_FALSE(openvornuser());
     EXPECT_FALSE(readvornuser(0, user));
+#endif
 }
 
 class UserFileSource : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include "platform/outputfiles.h"
 #include "platform/readfiles.h"
+#include "platform/runerror.h"
 #include "platform/stream.h"
 
 namespace vorn {
@@ -32,6 +33,10 @@ outsink& standardoutput();
 outsink& standarderror();
 
 enum class standardstream { input, output, error };
+
+// The run-time error number of one of the system's own error codes (std::system_category):
+// an errno value on POSIX, a GetLastError value on Windows.
+int osrunerrorcode(int code, ioop op);
 
 // Whether the stream is a terminal.
 bool isterminal(standardstream stream);

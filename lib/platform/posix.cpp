@@ -361,31 +361,7 @@ outputfiles& osoutputfiles() {
     return files;
 }
 
-int runerrorcode(std::error_code error, ioop op) {
-    if (error == platformerror::userfile_too_short) return rt_read_short;
-    if (error.category() != std::system_category()) return rt_access_denied;
-    const bool writing = op == ioop::write || op == ioop::close;
-    switch (error.value()) {
-    case ENOENT:
-        return op == ioop::open_existing ? rt_file_not_found : rt_path_not_found;
-    case ENOTDIR:
-        return rt_path_not_found;
-    case EMFILE:
-    case ENFILE:
-        return rt_too_many_open_files;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // past the file-size limit: the disk is full as far as this program goes
-        return writing ? rt_disk_full : rt_access_denied;
-    case EROFS:
-        return rt_write_protected;
-    case EBADF:
-        // A standard stream that was closed when the program started.
-        return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
-    default:
-        return rt_access_denied;
-    }
-}
+int osrunerrorcode(int code, ioop op) { return errnorunerrorcode(code, op); }
 
 std::error_code startprocess() {
     if (std::error_code error = fillstandardhandles()) return error;

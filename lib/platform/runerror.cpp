@@ -1,6 +1,7 @@
 #include "platform/runerror.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -36,6 +37,39 @@ std::string_view platformerrortext(platformerror error) {
 const std::error_category& platformcategory() {
     static const platformerrors category;
     return category;
+}
+
+int errnorunerrorcode(int code, ioop op) {
+    const bool writing = op == ioop::write || op == ioop::close;
+    switch (code) {
+    case ENOENT:
+        return op == ioop::open_existing ? rt_file_not_found : rt_path_not_found;
+    case ENOTDIR:
+        return rt_path_not_found;
+    case EMFILE:
+    case ENFILE:
+        return rt_too_many_open_files;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:  // past the file-size limit: the disk is full as far as this program goes
+        return writing ? rt_disk_full : rt_access_denied;
+    case EROFS:
+        return rt_write_protected;
+    case EBADF:
+        // A standard stream that was closed when the program started.
+        return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
+    default:
+        return rt_access_denied;
+    }
+}
+
+int runerrorcode(std::error_code error, ioop op) {
+    if (error == platformerror::userfile_too_short) return rt_read_short;
+    if (error.category() == platformcategory()) return rt_access_denied;
+    if (error.category() == std::generic_category()) return errnorunerrorcode(error.value(), op);
+    return osrunerrorcode(error.value(), op);
 }
 
 void throwinterruption() {

@@ -28,9 +28,12 @@ inline constexpr int break_exit_code = 255;
 // What the failed call was doing; the same operating-system error can mean different things.
 enum class ioop { open_existing, create, read, write, close };
 
-// Maps an error of the platform layer onto the run-time error number reported for it. Each
-// operating system's file of the platform layer defines it for its own error codes.
+// Maps an error of the platform layer onto the run-time error number reported for it: the
+// layer's own errors, errno values (std::generic_category), and the system's own codes.
 int runerrorcode(std::error_code error, ioop op);
+
+// The run-time error number of an errno value.
+int errnorunerrorcode(int code, ioop op);
 
 // Where a run-time error happened, shown as "SSSS:OOOO": the segment names the file or stream,
 // the offset the operation.

@@ -16,7 +16,7 @@ vorn::ioresult faultsink::writeall(std::string_view bytes) {
     left_ -= std::min(left_, passed.count);
     if (passed.error) return passed;
     ++failures_;
-    return {passed.count, {error_, std::system_category()}};
+    return {passed.count, {error_, std::generic_category()}};
 }
 
 }  // namespace vorntest

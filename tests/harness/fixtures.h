@@ -2,10 +2,10 @@
 // (invent/userbuild.h), and user files that no program can read.
 #pragma once
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "harness/programrun.h"
 #include "invent/userbuild.h"
@@ -26,6 +26,16 @@ inline const std::string csvheaderline =
     ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE"
     ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS\r\n";
 
+// The errors the system gives for a file that is not there and for a directory opened as a
+// file, as the programs' diagnostics name them.
+#ifdef _WIN32
+inline const std::error_code filenotfound{2, std::system_category()};   // ERROR_FILE_NOT_FOUND
+inline const std::error_code isadirectory{5, std::system_category()};   // ERROR_ACCESS_DENIED
+#else
+inline const std::error_code filenotfound{ENOENT, std::system_category()};
+inline const std::error_code isadirectory{EISDIR, std::system_category()};
+#endif
+
 // User files that cannot be read: the reader sees no user at all.
 enum class brokenuserfile { missing, empty, hundredbytes, directory, unreadable };
 
@@ -43,9 +53,9 @@ inline void placeuserfile(const tempdir& dir, brokenuserfile kind) {
     case brokenuserfile::directory:
         std::filesystem::create_directory(path);
         break;
-    case brokenuserfile::unreadable:
+    case brokenuserfile::unreadable:  // Windows keeps no such permission: there it stays readable
         dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
-        ::chmod(path.c_str(), 0);
+        std::filesystem::permissions(path, std::filesystem::perms::none);
         break;
     }
 }

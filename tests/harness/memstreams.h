@@ -19,7 +19,8 @@
 
 namespace vorntest {
 
-inline std::error_code oserror(int value) { return {value, std::system_category()}; }
+// An errno value as an error of any system: the platform layer maps these the same everywhere.
+inline std::error_code oserror(int value) { return {value, std::generic_category()}; }
 
 class memsink : public vorn::outsink {
 public:

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vorntest {
@@ -60,6 +61,7 @@ runresult runcommand(const std::vector<std::string>& args);
 // Runs the built program in dir and waits for it.
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options = {});
 
+#ifndef _WIN32
 // How a live program's pipes are set up.
 struct liveoptions {
     bool nonblocking_input = false;   // its standard input in non-blocking mode
@@ -98,8 +100,12 @@ std::vector<std::string> commandline(const std::string& program, const std::vect
 
 // Replaces the process with the program (commandline); for a child after fork.
 [[noreturn]] void execprogram(const std::string& program, const std::vector<std::string>& args = {});
+#endif
 
 // Whether the tests run as root, who reads any file whatever its permissions.
 bool runningasroot();
+
+// The words the system has for an error, as the programs' diagnostics give them.
+std::string reason(std::error_code error);
 
 }  // namespace vorntest

@@ -1,4 +1,6 @@
+// Running the built programs on POSIX systems: fork, exec, pipes and pseudo-terminals.
 #include "harness/programrun.h"
+#include "platform/os.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,8 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -22,34 +22,6 @@
 namespace vorntest {
 
 namespace fs = std::filesystem;
-
-tempdir::tempdir() {
-    std::string pattern = (fs::temp_directory_path() / "vorntest-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-tempdir::~tempdir() {
-    std::error_code ec;
-    // A test may have taken permissions away; give them back so the directory can go.
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const auto& entry : fs::directory_iterator(path_, ec)) {
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    }
-    fs::remove_all(path_, ec);
-}
-
-void tempdir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + name);
-}
-
-std::optional<std::string> tempdir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 namespace {
 
@@ -154,6 +126,11 @@ void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
 }  // namespace
 
 bool runningasroot() { return ::geteuid() == 0; }
+
+std::string reason(std::error_code error) {
+    char words[256];
+    return std::string(vorn::describe(error, words));
+}
 
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);

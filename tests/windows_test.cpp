@@ -1,0 +1,87 @@
+// What Windows does in its own way. Its share modes: the board keeps USER.BBS open while the
+// programs read it; held open for writing with reading and writing shared, it is read as ever,
+// and held alone it is as a missing file ("Unable to read", or no users). And its files' own
+// identity: an export that is the user file under another name is refused.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "harness/fixtures.h"
+#include "harness/programrun.h"
+#include "invent/userbuild.h"
+
+namespace {
+
+using vorntest::runresult;
+using vorntest::tempdir;
+
+// The board, holding the user file open with the given sharing.
+class boardholding {
+public:
+    boardholding(const tempdir& dir, DWORD sharing)
+        : file_(::CreateFileW(std::filesystem::path(dir.file("USER.BBS")).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                              sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~boardholding() {
+        if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+    }
+    bool holds() const { return file_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE file_;
+};
+
+runresult run(const char* program, const tempdir& dir, const std::string& operand) {
+    vorntest::runoptions options;
+    options.args = {operand};
+    return vorntest::runbuilt(program, dir, options);
+}
+
+std::string board() {
+    std::vector<vornbuild::storeduser> users = {vornbuild::inventuser(1), vornbuild::exampleuser(), vornbuild::inventuser(3)};
+    return vornbuild::buildfile(users, 12);
+}
+
+TEST(Windows, FileTheBoardSharesIsReadMeanwhile) {
+    tempdir dir;
+    dir.write("USER.BBS", board());
+    const boardholding holder(dir, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(holder.holds());
+    EXPECT_NE(run(PELLOM_PATH, dir, "all").out.find("3 users scanned, "), std::string::npos);
+    const runresult shown = run(SARNET_PATH, dir, "1");
+    EXPECT_EQ(shown.exitcode, 0);
+    EXPECT_NE(shown.out.find("          Name: SAMPLE USER\r\n"), std::string::npos);
+    EXPECT_EQ(run(DRAVIK_PATH, dir, "all").exitcode, 0);
+    EXPECT_NE(dir.read("USER.CSV").value_or("").find(vorntest::exampleline + "\r\n"), std::string::npos);
+}
+
+TEST(Windows, FileTheBoardHoldsAloneIsAsMissing) {
+    tempdir dir;
+    dir.write("USER.BBS", board());
+    const boardholding holder(dir, 0);
+    ASSERT_TRUE(holder.holds());
+    const runresult listed = run(PELLOM_PATH, dir, "all");
+    EXPECT_EQ(listed.exitcode, 0);
+    EXPECT_NE(listed.out.find("0 users scanned, "), std::string::npos);
+    const runresult shown = run(SARNET_PATH, dir, "1");
+    EXPECT_EQ(shown.exitcode, 1);
+    EXPECT_NE(shown.out.find("Unable to read USER.BBS\r\n"), std::string::npos);
+    EXPECT_EQ(run(DRAVIK_PATH, dir, "all").exitcode, 0);
+    EXPECT_EQ(dir.read("USER.CSV"), vorntest::csvheaderline);
+}
+
+TEST(Windows, ExportThatIsTheUserFileUnderAnotherNameIsRefused) {
+    tempdir dir;
+    const std::string userfile = board();
+    dir.write("USER.BBS", userfile);
+    std::error_code error;
+    std::filesystem::create_hard_link(dir.file("USER.BBS"), dir.file("USER.CSV"), error);
+    if (error) GTEST_SKIP() << "no hard link can be made here: " << error.message();
+    const runresult r = run(DRAVIK_PATH, dir, "all");
+    EXPECT_EQ(r.exitcode, 5);
+    EXPECT_EQ(r.out, "\r\nReporting All Users\r\nRuntime error 005 at 0003:0010.\r\n");
+    EXPECT_EQ(dir.read("USER.BBS"), userfile);
+}
+
+}  // namespace
