@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/exportfiles.h"
 #include "platform/os.h"
 #include "platform/runerror.h"
 
@@ -290,16 +291,6 @@ private:
     bool atonce_ = true;
 };
 
-// Standard output as an export: written through, never cut back nor closed, and refused when
-// it is the user file itself (a redirection that appends to it).
-class standardoutputfile final : public outputfile {
-public:
-    ioresult writeall(std::string_view bytes) override { return standardoutput().writeall(bytes); }
-    std::error_code truncate(std::uint64_t) override { return std::make_error_code(std::errc::not_supported); }
-    std::error_code close() override { return {}; }
-    void release() noexcept override {}
-};
-
 class posixoutputfiles : public outputfiles {
 public:
     outputfileptr createstandardoutput(const char* keep, std::error_code& error) override {
@@ -312,7 +303,7 @@ public:
     }
 
     outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-        posixoutputfile* slot = freeslot();
+        posixoutputfile* slot = slots_.free();
         if (!slot) {
             error = oserror(EMFILE);
             return nullptr;
@@ -340,13 +331,7 @@ public:
     }
 
 private:
-    posixoutputfile* freeslot() {
-        for (posixoutputfile& slot : slots_)
-            if (!slot.inuse()) return &slot;
-        return nullptr;
-    }
-
-    std::array<posixoutputfile, 4> slots_;
+    exportslots<posixoutputfile> slots_;
 };
 
 }  // namespace

@@ -52,7 +52,16 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     commandline line;
     usageproblem problem;
     if (!readcommandline(args, info.takesoutput, line, problem)) return usageerror(info, problem);
-    if (line.help) return writetext(standardoutput(), {"Usage: ", info.name, " ", info.synopsis, "\n", info.description});
+    if (line.help)
+        return writetext(standardoutput(),
+                         {"Usage: ", info.name, " ", info.synopsis, "\n", info.description, "\n",
+                          "  -f, --file=PATH    read the user file PATH instead of USER.BBS in this directory\n",
+                          info.ownoptions,
+                          "      --utf8         write the board's texts as UTF-8\n"
+                          "  -h, --help         show this help and end\n"
+                          "  -V, --version      show the version and end\n"
+                          "\n",
+                          info.exitstatus});
     if (line.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n"});
     if (line.operand && !info.checkoperand(line.operand, problem)) return usageerror(info, problem);
 

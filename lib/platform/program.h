@@ -21,7 +21,11 @@ inline constexpr int usage_exit_code = 64;
 struct programinfo {
     std::string_view name;         // the program's own name, used in every message
     std::string_view synopsis;     // "[OPTION]... [KEY]"
-    std::string_view description;  // the lines of --help after the usage line, each ending in \n
+    // The lines of --help, each ending in \n: what the program does, the options of its own
+    // (among those all three take), and its exit status.
+    std::string_view description;
+    std::string_view ownoptions;
+    std::string_view exitstatus;
     bool takesoutput;              // whether -o names an export file
     breakecho echo;                // what Ctrl-C leaves on the console
     // Checks the operand; false, with problem set, when it is not one the program takes.

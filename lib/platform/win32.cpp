@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/exportfiles.h"
 #include "platform/os.h"
 
 namespace vorn {
@@ -262,19 +263,10 @@ private:
     slot state_ = slot::free;
 };
 
-// Standard output as an export: written through, never cut back nor closed.
-class standardoutputfile final : public outputfile {
-public:
-    ioresult writeall(std::string_view bytes) override { return standardoutput().writeall(bytes); }
-    std::error_code truncate(std::uint64_t) override { return std::make_error_code(std::errc::not_supported); }
-    std::error_code close() override { return {}; }
-    void release() noexcept override {}
-};
-
 class win32outputfiles : public outputfiles {
 public:
     outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-        win32outputfile* slot = freeslot();
+        win32outputfile* slot = slots_.free();
         if (!slot) {
             error = oserror(ERROR_TOO_MANY_OPEN_FILES);
             return nullptr;
@@ -313,13 +305,7 @@ public:
     }
 
 private:
-    win32outputfile* freeslot() {
-        for (win32outputfile& slot : slots_)
-            if (!slot.inuse()) return &slot;
-        return nullptr;
-    }
-
-    std::array<win32outputfile, 4> slots_;
+    exportslots<win32outputfile> slots_;
 };
 
 }  // namespace

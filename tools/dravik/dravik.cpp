@@ -33,15 +33,9 @@ const programinfo dravikinfo = {
     "[OPTION]... [KEY]",
     "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either\n"
     "case, or all users for KEY all, to USER.CSV: a header line and a line of 38 columns per\n"
-    "user. Without KEY, asks for it.\n"
-    "\n"
-    "  -f, --file=PATH    read the user file PATH instead of USER.BBS in this directory\n"
+    "user. Without KEY, asks for it. --utf8 holds for the export as for the console.\n",
     "  -o, --output=PATH  write the export to PATH instead of USER.CSV in this directory;\n"
-    "                     - writes it to standard output, and the console to standard error\n"
-    "      --utf8         write the board's texts as UTF-8, in the export and on the console\n"
-    "  -h, --help         show this help and end\n"
-    "  -V, --version      show the version and end\n"
-    "\n"
+    "                     - writes it to standard output, and the console to standard error\n",
     "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
     "else the run-time error number (see dravik(1)).\n",
     true,

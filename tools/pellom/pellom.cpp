@@ -11,13 +11,8 @@ const programinfo pellominfo = {
     "pellom",
     "[OPTION]... [KEY]",
     "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in either case,\n"
-    "or all users for KEY all. Without KEY, asks for it.\n"
-    "\n"
-    "  -f, --file=PATH  read the user file PATH instead of USER.BBS in this directory\n"
-    "      --utf8       write the board's texts as UTF-8\n"
-    "  -h, --help       show this help and end\n"
-    "  -V, --version    show the version and end\n"
-    "\n"
+    "or all users for KEY all. Without KEY, asks for it.\n",
+    "",
     "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
     "else the run-time error number (see pellom(1)).\n",
     false,

@@ -75,13 +75,8 @@ const programinfo sarnetinfo = {
     "[OPTION]... [NUMBER]",
     "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks for it.\n"
     "NUMBER is decimal with an optional sign, or $ and hexadecimal digits; its low 16 bits\n"
-    "are the user number, so -1 is user 65535.\n"
-    "\n"
-    "  -f, --file=PATH  read the user file PATH instead of USER.BBS in this directory\n"
-    "      --utf8       write the board's texts as UTF-8\n"
-    "  -h, --help       show this help and end\n"
-    "  -V, --version    show the version and end\n"
-    "\n"
+    "are the user number, so -1 is user 65535 (give it after --: sarnet -- -1).\n",
+    "",
     "Exit status: 0 when the record was shown, 1 when it could not be read, 64 for a command\n"
     "line it does not take, else the run-time error number (see sarnet(1)).\n",
     false,
