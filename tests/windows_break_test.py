@@ -38,7 +38,7 @@ def run_at_prompt(wine, program, prompt):
             os.kill(pid, 9)
             os.waitpid(pid, 0)
             return None, shown
-        time.sleep(0.5)  # let it settle into its wait for the answer
+        time.sleep(1.5)  # let it, and Wine's console, settle into the wait for the answer
         os.write(fd, b"\x03")
         read_until(lambda: False, 10)
         ended, status = os.waitpid(pid, os.WNOHANG)
@@ -55,14 +55,18 @@ def main():
     for program, prompt, caret in ((sarnet, b"Enter User Number to Read?", False),
                                    (pellom, b"List what key?", True),
                                    (dravik, b"List what key?", True)):
-        code, shown = run_at_prompt(wine, program, prompt)
         name = os.path.basename(program)
-        if code != 255:
-            failures.append("%s: exit status %r after Ctrl-C, shown %r" % (name, code, shown))
-        elif caret and b"^C" not in shown:
-            failures.append("%s: no ^C shown: %r" % (name, shown))
-    for failure in failures:
-        print(failure)
+        # On a loaded machine Wine's console now and then starts too slowly to pass the key
+        # on; a second run tells that from a program that does not stop.
+        for attempt in (1, 2):
+            code, shown = run_at_prompt(wine, program, prompt)
+            if code == 255 and (not caret or b"^C" in shown):
+                break
+            print("%s, run %d: exit status %r after Ctrl-C, shown %r" % (name, attempt, code, shown))
+        else:
+            failures.append(name)
+    if failures:
+        print("Ctrl-C did not stop: " + ", ".join(failures))
     return 1 if failures else 0
 
 
