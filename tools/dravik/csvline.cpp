@@ -20,10 +20,7 @@ public:
         if (form_ == textform::stored && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
             out_.putprefix(text.storage(), text.size());
         } else {
-            for (char c : text.view()) {
-                putinform(out_, {&c, 1}, form_);
-                if (c == '"') out_.put('"');
-            }
+            quotedbychar(text.view());
         }
         out_.put(std::string_view("\","));
     }
@@ -44,6 +41,14 @@ public:
     std::size_t length() const { return out_.size(); }
 
 private:
+    // The rare text that holds a double quote, or any text in another form than as stored.
+    void quotedbychar(std::string_view text) {
+        for (char c : text) {
+            putinform(out_, {&c, 1}, form_);
+            if (c == '"') out_.put('"');
+        }
+    }
+
     spanwriter out_;
     textform form_;
 };
