@@ -28,39 +28,6 @@ namespace fs = std::filesystem;
 using vorntest::faultsink;
 using vorntest::tempdir;
 
-// The disk's files, with every write of a created file passing through a faultsink.
-class faultyfiles : public vorn::outputfiles {
-public:
-    faultyfiles(std::size_t after, int error, faultsink::repeat mode) : after_(after), error_(error), mode_(mode) {}
-
-    vorn::outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-        vorn::outputfileptr disk = vorn::osoutputfiles().create(name, keep, error);
-        if (!disk) return nullptr;
-        file_.emplace(std::move(disk), after_, error_, mode_);
-        return vorn::outputfileptr(&*file_);
-    }
-
-private:
-    class faultyfile : public vorn::outputfile {
-    public:
-        faultyfile(vorn::outputfileptr disk, std::size_t after, int error, faultsink::repeat mode)
-            : disk_(std::move(disk)), fault_(*disk_, after, error, mode) {}
-        vorn::ioresult writeall(std::string_view bytes) override { return fault_.writeall(bytes); }
-        std::error_code close() override { return disk_->close(); }
-        std::error_code truncate(std::uint64_t size) override { return disk_->truncate(size); }
-        void release() noexcept override { disk_.reset(); }
-
-    private:
-        vorn::outputfileptr disk_;
-        faultsink fault_;
-    };
-
-    std::size_t after_;
-    int error_;
-    faultsink::repeat mode_;
-    std::optional<faultyfile> file_;
-};
-
 enum class program { sarnet, pellom, dravik };
 
 class Faults : public ::testing::Test {
@@ -155,7 +122,7 @@ TEST_F(Faults, ExportFileWriteFailures) {
         for (const FaultCase& c : faultcases) {
             SCOPED_TRACE(testing::Message() << "after " << after << " bytes, errno " << c.error);
             vorntest::memsink screen;
-            faultyfiles files(after, c.error, c.mode);
+            vorntest::faultyfiles files(vorn::osoutputfiles(), after, c.error, c.mode);
             EXPECT_EQ(run(program::dravik, screen, files), c.code);
             // USER.CSV keeps the whole lines that reached it, and no part of the next.
             EXPECT_EQ(dir_.read("USER.CSV"), csv.substr(0, wholelines(csv, after)));

@@ -66,30 +66,8 @@ TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {
 }
 
 TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
-    class halfdisk : public vorntest::memoutputfiles {
-    public:
-        vorn::outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-            vorn::outputfileptr file = memoutputfiles::create(name, keep, error);
-            wrapped_.emplace(std::move(file));
-            return vorn::outputfileptr(&*wrapped_);
-        }
-
-    private:
-        // Takes 10 bytes, then the disk is full.
-        class fillingfile : public vorn::outputfile {
-        public:
-            explicit fillingfile(vorn::outputfileptr file) : file_(std::move(file)), fault_(*file_, 10, ENOSPC, faultsink::repeat::persistent) {}
-            ioresult writeall(std::string_view bytes) override { return fault_.writeall(bytes); }
-            std::error_code close() override { return file_->close(); }
-            std::error_code truncate(std::uint64_t size) override { return file_->truncate(size); }
-            void release() noexcept override { file_.reset(); }
-
-        private:
-            vorn::outputfileptr file_;
-            faultsink fault_;
-        };
-        std::optional<fillingfile> wrapped_;
-    } files;
+    vorntest::memoutputfiles disk;
+    vorntest::faultyfiles files(disk, 10, ENOSPC, faultsink::repeat::persistent);  // 10 bytes, then full
     std::array<char, 64> buffer;
     try {
         textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
@@ -100,7 +78,7 @@ TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
     } catch (const runtimeerror& e) {
         EXPECT_EQ(e.code, rt_disk_full);
     }
-    EXPECT_EQ(files.contents("OUT.TXT"), "first\r\n");
+    EXPECT_EQ(disk.contents("OUT.TXT"), "first\r\n");
 }
 
 TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
