@@ -9,6 +9,7 @@
 
 #include "harness/programrun.h"
 #include "invent/userbuild.h"
+#include "platform/os.h"
 
 namespace vorntest {
 
@@ -35,6 +36,12 @@ inline const std::error_code isadirectory{5, std::system_category()};   // ERROR
 inline const std::error_code filenotfound{ENOENT, std::system_category()};
 inline const std::error_code isadirectory{EISDIR, std::system_category()};
 #endif
+
+// The words the system has for an error, as the programs' diagnostics give them.
+inline std::string reason(std::error_code error) {
+    char words[256];
+    return std::string(vorn::describe(error, words));
+}
 
 // User files that cannot be read: the reader sees no user at all.
 enum class brokenuserfile { missing, empty, hundredbytes, directory, unreadable };

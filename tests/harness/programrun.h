@@ -8,7 +8,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace vorntest {
@@ -104,8 +103,5 @@ std::vector<std::string> commandline(const std::string& program, const std::vect
 
 // Whether the tests run as root, who reads any file whatever its permissions.
 bool runningasroot();
-
-// The words the system has for an error, as the programs' diagnostics give them.
-std::string reason(std::error_code error);
 
 }  // namespace vorntest

@@ -1,6 +1,5 @@
 // Running the built programs on POSIX systems: fork, exec, pipes and pseudo-terminals.
 #include "harness/programrun.h"
-#include "platform/os.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -105,32 +104,31 @@ void setstatus(runresult& result, int status) {
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
 }
 
-// Waits for pid; kills it when the time runs out.
-void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
+// Waits for pid, doing meanwhile() between looks; kills it when the time runs out.
+template <typename Meanwhile>
+void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result, Meanwhile&& meanwhile) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     for (;;) {
-        int r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
+        meanwhile();
+        if (::waitpid(pid, &status, WNOHANG) == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             result.timedout = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     setstatus(result, status);
+}
+
+void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
+    awaitexit(pid, timeout, result, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
 }
 
 }  // namespace
 
 bool runningasroot() { return ::geteuid() == 0; }
-
-std::string reason(std::error_code error) {
-    char words[256];
-    return std::string(vorn::describe(error, words));
-}
 
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);
@@ -259,21 +257,11 @@ bool liveprogram::waitfor(const std::string& text, std::chrono::milliseconds tim
 void liveprogram::signal(int sig) { ::kill(pid_, sig); }
 
 runresult liveprogram::finish(std::chrono::milliseconds timeout, std::size_t chunk, std::chrono::microseconds pause) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     runresult result;
-    int status = 0;
-    for (;;) {
+    awaitexit(pid_, timeout, result, [&] {
         readavailable(1, chunk);
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
-        int r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            result.timedout = true;
-            break;
-        }
-    }
+    });
     pid_ = -1;
     // Whatever is still in the pipe.
     for (;;) {
@@ -282,7 +270,6 @@ runresult liveprogram::finish(std::chrono::milliseconds timeout, std::size_t chu
         if (n <= 0) break;
         out_.append(buffer, static_cast<std::size_t>(n));
     }
-    setstatus(result, status);
     result.out = out_;
     return result;
 }

@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "harness/programrun.h"
-#include "platform/os.h"
 
 namespace vorntest {
 
@@ -90,11 +89,6 @@ runresult run(const std::vector<std::string>& args, const std::string& dir, cons
 }  // namespace
 
 bool runningasroot() { return false; }
-
-std::string reason(std::error_code error) {
-    char words[256];
-    return std::string(vorn::describe(error, words));
-}
 
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     std::vector<std::string> args = {program};
