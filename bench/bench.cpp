@@ -19,12 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 
 namespace {
 
@@ -80,8 +79,10 @@ long peakmemory(std::vector<std::string> command, const fs::path& dir, const fs:
 }
 
 std::string readfile(const fs::path& path) {
+    std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The number before " users scanned, " or " users reported, " in the console text.
@@ -110,9 +111,9 @@ void writeusers(const fs::path& path, const filecase& f) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t length = 20 * std::size_t{f.stride};
     for (std::uint32_t n = 0; n < f.users; ++n) {
-        vornbuild::storeduser user = vornbuild::inventuser(n);
+        invent::storeduser user = invent::inventuser(n);
         if (n == 0) user.struct_len = static_cast<std::uint8_t>(f.stride == 9 ? 0 : f.stride);
-        const vornbuild::storedbytes record = vornbuild::packstored(user);
+        const invent::storedbytes record = invent::packstored(user);
         std::string slot(length, '\0');
         std::copy_n(record.begin(), std::min(length, record.size()), slot.begin());
         out.write(slot.data(), static_cast<std::streamsize>(slot.size()));
@@ -141,7 +142,10 @@ int main(int argc, char** argv) {
                 std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runsper);
 
     const filecase files[] = {
-        {"1 user", 1, 12}, {"1,000 users", 1000, 12}, {"65,536 users", 65536, 12}, {"65,536 old 180-byte", 65536, 9},
+        {"1 user", 1, 12},
+        {"1,000 users", 1000, 12},
+        {"65,536 users", 65536, 12},
+        {"65,536 old 180-byte", 65536, 9},
     };
     const toolcase tools[] = {
         {"pellom all", PELLOM_PATH, "\n", false},
@@ -149,8 +153,8 @@ int main(int argc, char** argv) {
         {"dravik all", DRAVIK_PATH, "\n", true},
     };
 
-    std::printf("%-20s %-13s %6s %9s %9s %9s %9s %7s %7s %7s %10s %8s\n", "file", "case", "users", "tool ms",
-                "record", "block", "limit", "/record", "/block", "/limit", "users/s", "KiB");
+    std::printf("%-20s %-13s %6s %9s %9s %9s %9s %7s %7s %7s %10s %8s\n", "file", "case", "users", "tool ms", "record",
+                "block", "limit", "/record", "/block", "/limit", "users/s", "KiB");
     long rss_one[3] = {0, 0, 0}, rss_full[3] = {0, 0, 0};
     for (const filecase& f : files) {
         if (f.name.find(only) == std::string::npos) continue;
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
         for (std::size_t t = 0; t < std::size(tools); ++t) {
             const toolcase& tool = tools[t];
             const fs::path answer = dir / "answer.txt";
-            vornbuild::writebytes(answer.string(), tool.answer);
+            invent::writebytes(answer.string(), tool.answer);
 
             // One run to learn what the tool writes; the floors write as much.
             const fs::path captured = dir / "console.txt";
@@ -170,10 +174,15 @@ int main(int argc, char** argv) {
             const auto consolebytes = fs::file_size(captured);
             const long long csvbytes = tool.exports ? static_cast<long long>(fs::file_size(dir / "USER.CSV")) : -1;
             auto floor = [&](const char* mode) {
-                return std::vector<std::string>{FLOOR_PATH, mode, std::to_string(scanned), std::to_string(reported),
-                                                std::to_string(consolebytes), std::to_string(csvbytes)};
+                return std::vector<std::string>{FLOOR_PATH,
+                                                mode,
+                                                std::to_string(scanned),
+                                                std::to_string(reported),
+                                                std::to_string(consolebytes),
+                                                std::to_string(csvbytes)};
             };
-            const std::vector<std::string> commands[] = {{tool.program}, floor("record"), floor("block"), floor("limit")};
+            const std::vector<std::string> commands[] = {
+                {tool.program}, floor("record"), floor("block"), floor("limit")};
 
             std::vector<sample> runs[4];
             std::vector<sample> ratios[3];

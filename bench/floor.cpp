@@ -53,7 +53,9 @@ struct totals {
 };
 
 // The length of line i of n lines that together hold total bytes.
-std::uint64_t share(std::uint64_t total, std::uint64_t i, std::uint64_t n) { return total * (i + 1) / n - total * i / n; }
+std::uint64_t share(std::uint64_t total, std::uint64_t i, std::uint64_t n) {
+    return total * (i + 1) / n - total * i / n;
+}
 
 // Writes the lines of user n, when the even spread of reported users gives it one.
 void userlines(const totals& t, std::uint64_t n) {
@@ -133,14 +135,17 @@ int main(int argc, char** argv) {
     std::uint64_t users = 0;
     const int userfile = ::open("USER.BBS", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (userfile >= 0) {
-        users = mode == "record" ? readrecords(userfile, t) : mode == "block" ? readblocks(userfile, t)
-                                                                               : readthrough(userfile, t);
+        users = mode == "record"  ? readrecords(userfile, t)
+                : mode == "block" ? readblocks(userfile, t)
+                                  : readthrough(userfile, t);
         ::close(userfile);
     }
     // The lines that are not per user (counts) make up the rest of the totals.
     console.line(t.consolebytes > console.written ? t.consolebytes - console.written : 0);
     if (t.csvbytes >= 0) {
-        csv.line(static_cast<std::uint64_t>(t.csvbytes) > csv.written ? static_cast<std::uint64_t>(t.csvbytes) - csv.written : 0);
+        csv.line(static_cast<std::uint64_t>(t.csvbytes) > csv.written
+                     ? static_cast<std::uint64_t>(t.csvbytes) - csv.written
+                     : 0);
         csv.flush();
         ::close(csv.fd);
     }

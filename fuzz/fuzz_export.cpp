@@ -7,12 +7,10 @@
 #include <string>
 
 #include "dravik/csvline.h"
-#include "dravik/dravik.h"
 #include "fuzz/fuzzcheck.h"
-#include "harness/csvread.h"
-#include "harness/memstreams.h"
-#include "pellom/pellom.h"
-#include "vornuser/vornuser.h"
+#include "support/csvread.h"
+#include "support/memstreams.h"
+#include "support/programs.h"
 
 namespace {
 
@@ -30,16 +28,13 @@ std::uint32_t completerecords(const std::string& file) {
 }
 
 std::string run(char key, const std::string& file, bool exporting, std::string* csv) {
-    vorntest::memreadfiles userfiles;
+    vorntest::meminputfiles userfiles;
     userfiles.put("USER.BBS", file);
     const vorntest::userfilesfrom guard(userfiles);
     vorntest::memsource keyboard(std::string(1, key) + "\n");
     vorntest::memsink screen;
     vorntest::memoutputfiles exports;
-    vorntest::testconsole t(keyboard, screen);
-    const int code = vorn::runmainblock(t.con, vorn::breakecho::caret, [&] {
-        return exporting ? vorn::dravik(t.con, {}, exports) : vorn::pellom(t.con, {});
-    });
+    const int code = vorntest::runinprocess(exporting ? vorntest::dravik : vorntest::pellom, keyboard, screen, exports);
     FUZZ_CHECK(code == 0);
     FUZZ_CHECK(userfiles.opens == userfiles.closes);
     if (csv) *csv = exports.contents("USER.CSV");
@@ -76,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t reported = records->size() - 1;
     FUZZ_CHECK(reported <= scanned);
     if (!selected) FUZZ_CHECK(reported == scanned);
-    expected += "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(reported) +
-                " users reported, \r\n";
+    expected +=
+        "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(reported) + " users reported, \r\n";
     FUZZ_CHECK(console == expected);
 
     FUZZ_CHECK(run(key, file, false, nullptr) == console);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzzcheck.h"
-#include "harness/memstreams.h"
-#include "platform/lineinput.h"
+#include "io/lineinput.h"
+#include "support/memstreams.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/fuzzcheck.h"
-#include "harness/memstreams.h"
-#include "platform/console.h"
+#include "runtime/console.h"
+#include "support/memstreams.h"
 
 namespace {
 
@@ -29,10 +29,14 @@ std::optional<std::int32_t> reference(const std::string& input) {
     for (; p < token.size(); ++p) {
         const char c = token[p];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
         magnitude = magnitude * (hex ? 16 : 10) + digit;
         if (magnitude > 0xFFFFFFFFLL) return std::nullopt;
     }

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "dravik/csvline.h"
-#include "harness/csvread.h"
 #include "fuzz/fuzzcheck.h"
+#include "support/csvread.h"
 #include "vornuser/unpack.h"
 
 namespace {
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(user.msg.view() == msg);
     FUZZ_CHECK(user.files.view() == files);
 
-    const std::uint32_t keyset = std::uint32_t{rec[196]} | (std::uint32_t{rec[197]} << 8) | (std::uint32_t{rec[198]} << 16) |
-                                 (std::uint32_t{rec[199]} << 24);
+    const std::uint32_t keyset = std::uint32_t{rec[196]} | (std::uint32_t{rec[197]} << 8) |
+                                 (std::uint32_t{rec[198]} << 16) | (std::uint32_t{rec[199]} << 24);
     FUZZ_CHECK(user.keys.size() == 32);
     for (int k = 0; k < 32; ++k) {
         const char expected = (keyset >> k) & 1 ? "12345678ABCDEFGHIJKLMNOPQRSTUVWX"[k] : ' ';
@@ -51,11 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(user.hotkeys == ((rec[135] & 0x01) != 0));
     FUZZ_CHECK(user.cls == ((rec[138] & 0x80) != 0));
-    FUZZ_CHECK(static_cast<std::uint32_t>(user.ludate) == (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 |
-                                                           std::uint32_t{rec[195]} << 8 | rec[194]));
+    FUZZ_CHECK(
+        static_cast<std::uint32_t>(user.ludate) ==
+        (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 | std::uint32_t{rec[195]} << 8 | rec[194]));
 
     std::array<char, vorn::csvlinemax> line;
-    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, vorn::textform::stored, line)) + "\r\n");
+    const auto records =
+        vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, vorn::textform::stored, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);

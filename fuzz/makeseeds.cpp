@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 
 namespace {
 
@@ -11,35 +11,38 @@ namespace fs = std::filesystem;
 
 void seed(const fs::path& dir, const std::string& name, const std::string& bytes) {
     fs::create_directories(dir);
-    vornbuild::writebytes((dir / name).string(), bytes);
+    invent::writebytes((dir / name).string(), bytes);
 }
 
-std::string bytesof(const vornbuild::storedbytes& record) { return std::string(record.begin(), record.end()); }
+std::string bytesof(const invent::storedbytes& record) { return std::string(record.begin(), record.end()); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const fs::path corpus = argv[1];
-    const auto sample = vornbuild::sampleusers();
+    const auto sample = invent::sampleusers();
 
-    for (std::size_t i = 0; i < 4; ++i) seed(corpus / "unpack", "sample" + std::to_string(i), bytesof(vornbuild::packstored(sample[i])));
+    for (std::size_t i = 0; i < 4; ++i)
+        seed(corpus / "unpack", "sample" + std::to_string(i), bytesof(invent::packstored(sample[i])));
     seed(corpus / "unpack", "ones", std::string(240, '\xFF'));
     seed(corpus / "unpack", "quotes", std::string(240, '"'));
 
-    std::vector<vornbuild::storeduser> old = {sample[0], sample[1], sample[2]};
+    std::vector<invent::storeduser> old = {sample[0], sample[1], sample[2]};
     old[0].struct_len = 0;
-    std::vector<vornbuild::storeduser> wide = {sample[3], sample[4]};
+    std::vector<invent::storeduser> wide = {sample[3], sample[4]};
     wide[0].struct_len = 20;
-    seed(corpus / "export", "all-sample", "\n" + vornbuild::buildfile(sample, 12));
-    seed(corpus / "export", "key-a", "A" + vornbuild::buildfile({sample.begin(), sample.begin() + 6}, 12));
-    seed(corpus / "export", "old-records", "X" + vornbuild::buildfile(old, 9));
-    seed(corpus / "export", "wide-records", "0" + vornbuild::buildfile(wide, 20));
-    seed(corpus / "export", "partial", "B" + vornbuild::buildfile({sample[5], sample[6]}, 12).substr(0, 400));
+    seed(corpus / "export", "all-sample", "\n" + invent::buildfile(sample, 12));
+    seed(corpus / "export", "key-a", "A" + invent::buildfile({sample.begin(), sample.begin() + 6}, 12));
+    seed(corpus / "export", "old-records", "X" + invent::buildfile(old, 9));
+    seed(corpus / "export", "wide-records", "0" + invent::buildfile(wide, 20));
+    seed(corpus / "export", "partial", "B" + invent::buildfile({sample[5], sample[6]}, 12).substr(0, 400));
     seed(corpus / "export", "short", "\n" + std::string(100, 'x'));
 
-    const char* numbers[] = {"12\n", "-1\r\n", "$FFFFFFFF\n", "-$10 rest\n", "2147483648\n", " \t\n 7 more\n",
-                             "12abc\n", "+\n", "000000000000000000000000000000000042\n", "\x1A", "65536"};
+    const char* numbers[] = {"12\n",        "-1\r\n",       "$FFFFFFFF\n",
+                             "-$10 rest\n", "2147483648\n", " \t\n 7 more\n",
+                             "12abc\n",     "+\n",          "000000000000000000000000000000000042\n",
+                             "\x1A",        "65536"};
     // The first byte of a number or lines seed sets how many bytes each read delivers.
     for (int n = 0; n < static_cast<int>(std::size(numbers)); ++n)
         seed(corpus / "number", "n" + std::to_string(n), std::string(1, static_cast<char>(n)) + numbers[n]);

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "fuzz/fuzzcheck.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -26,8 +25,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const fs::path& path : inputs) {
+        std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
         std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("replayed %zu inputs\n", inputs.size());

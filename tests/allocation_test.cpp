@@ -9,13 +9,10 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "dravik/dravik.h"
+#include "frame/program.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "pellom/pellom.h"
-#include "platform/os.h"
-#include "platform/program.h"
-#include "sarnet/sarnet.h"
+#include "invent/invent.h"
+#include "support/programs.h"
 
 #if !defined(VORN_SANITIZED) && !defined(VORN_STATIC_TESTS)
 namespace {
@@ -34,6 +31,7 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* block, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* block);
+void* memalign(std::size_t alignment, std::size_t size);  // glibc's own, not in <cstdlib>
 
 void* malloc(std::size_t size) {
     count();
@@ -65,11 +63,9 @@ void free(void* block) { __libc_free(block); }
 
 namespace {
 
-enum class program { sarnet, pellom, dravik };
-
 // Runs the program's main as main does, with the answer on standard input, and returns how
 // many allocations it made.
-long allocationsof(program which, const std::string& answer, const vorntest::tempdir& dir) {
+long allocationsof(const vorntest::program& which, const std::string& answer, const vorntest::tempdir& dir) {
     if (::chdir(dir.path().c_str()) != 0) return -1;
     dir.write("answer.txt", answer);
     const int in = ::open("answer.txt", O_RDONLY);
@@ -79,20 +75,7 @@ long allocationsof(program which, const std::string& answer, const vorntest::tem
     ::close(out);
     const char* const noarguments[] = {"program"};
     counting = true;
-    int code = 0;
-    switch (which) {
-    case program::sarnet:
-        code = vorn::runconsoleprogram(1, noarguments, vorn::sarnetinfo, vorn::sarnet);
-        break;
-    case program::pellom:
-        code = vorn::runconsoleprogram(1, noarguments, vorn::pellominfo, vorn::pellom);
-        break;
-    case program::dravik:
-        code = vorn::runconsoleprogram(1, noarguments, vorn::dravikinfo, [](vorn::console& con, const vorn::programrun& run) {
-            return vorn::dravik(con, run, vorn::osoutputfiles());
-        });
-        break;
-    }
+    const int code = vorn::runconsoleprogram(1, noarguments, which.info, which.body);
     counting = false;
     return code == 0 ? allocations.load() : -1;
 }
@@ -109,14 +92,12 @@ TEST(Allocation, NoneWhileTheProgramsRun) {
     GTEST_SKIP() << "a statically linked test cannot count the C library's allocations; the other builds do";
 #else
     vorntest::tempdir dir;
-    std::vector<vornbuild::storeduser> users;
-    for (std::uint32_t n = 0; n < 3000; ++n) users.push_back(vornbuild::inventuser(n));
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
-    const std::pair<program, const char*> runs[] = {
-        {program::sarnet, "17\n"}, {program::pellom, "\n"}, {program::dravik, "\n"}, {program::dravik, "X\n"}};
+    dir.write("USER.BBS", invent::inventedfile(3000));
+    const std::pair<const vorntest::program&, const char*> runs[] = {
+        {vorntest::sarnet, "17\n"}, {vorntest::pellom, "\n"}, {vorntest::dravik, "\n"}, {vorntest::dravik, "X\n"}};
     for (const auto& [which, answer] : runs) {
         EXPECT_EXIT(::_exit(allocationsof(which, answer, dir) == 0 ? 0 : 1), testing::ExitedWithCode(0), "")
-            << "program " << int(which) << ", answer " << answer;
+            << which.name << ", answer " << answer;
     }
     // The runs did their work: the last one, an export, left its console and USER.CSV.
     const std::string console = dir.read("console.txt").value_or("");

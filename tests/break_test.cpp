@@ -5,21 +5,23 @@
 #include <csignal>
 #include <thread>
 
-#include "harness/csvread.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "harness/transcripts.h"
+#include "invent/invent.h"
+#include "support/csvread.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using vorntest::countnames;
 using vorntest::liveprogram;
 using vorntest::runresult;
 using vorntest::tempdir;
 
 std::string bigfile() {
-    std::vector<vornbuild::storeduser> users(65536);
+    std::vector<invent::storeduser> users(65536);
     for (std::uint32_t n = 0; n < users.size(); ++n) users[n].name = "USER NUMBER " + std::to_string(n);
-    return vornbuild::buildfile(users, 12);
+    return invent::buildfile(users, 12);
 }
 
 struct PromptCase {
@@ -36,7 +38,7 @@ TEST(Break, AtThePrompt) {
     };
     for (const PromptCase& c : cases) {
         tempdir dir;
-        dir.write("USER.BBS", vornbuild::buildfile({vornbuild::storeduser{}}, 12));
+        dir.write("USER.BBS", invent::buildfile({invent::storeduser{}}, 12));
         liveprogram program(c.program, dir.path());
         ASSERT_TRUE(program.waitfor(c.prompt, 10s)) << c.program;
         std::this_thread::sleep_for(50ms);  // let it settle into the wait for input
@@ -57,12 +59,6 @@ runresult interruptscan(const char* program_path, const tempdir& dir) {
     std::this_thread::sleep_for(200ms);
     program.signal(SIGINT);
     return program.finish(20s);
-}
-
-std::size_t countnames(const std::string& out) {
-    std::size_t names = 0;
-    for (std::size_t at = out.find("Name: "); at != std::string::npos; at = out.find("Name: ", at + 1)) ++names;
-    return names;
 }
 
 TEST(Break, InTheMiddleOfAScan) {

@@ -38,13 +38,13 @@ TEST(CommandLine, OptionsAndValuesWrittenEveryWay) {
         {{"-f", "A.BBS"}, "A.BBS", "(none)", "(none)", false, false, false},
         {{"--file=A.BBS"}, "A.BBS", "(none)", "(none)", false, false, false},
         {{"--file", "A.BBS"}, "A.BBS", "(none)", "(none)", false, false, false},
-        {{"--fi=A.BBS"}, "A.BBS", "(none)", "(none)", false, false, false},     // a start of the name
-        {{"--file="}, "", "(none)", "(none)", false, false, false},             // an empty value
-        {{"-hV"}, "(none)", "(none)", "(none)", false, true, true},             // short options together
+        {{"--fi=A.BBS"}, "A.BBS", "(none)", "(none)", false, false, false},  // a start of the name
+        {{"--file="}, "", "(none)", "(none)", false, false, false},          // an empty value
+        {{"-hV"}, "(none)", "(none)", "(none)", false, true, true},          // short options together
         {{"-Vo", "x.csv"}, "(none)", "x.csv", "(none)", false, false, true},
-        {{"A", "--utf8"}, "(none)", "(none)", "A", true, false, false},         // operand first
-        {{"--", "-1"}, "(none)", "(none)", "-1", false, false, false},          // "--" ends the options
-        {{"-"}, "(none)", "(none)", "-", false, false, false},                  // "-" alone is an operand
+        {{"A", "--utf8"}, "(none)", "(none)", "A", true, false, false},  // operand first
+        {{"--", "-1"}, "(none)", "(none)", "-1", false, false, false},   // "--" ends the options
+        {{"-"}, "(none)", "(none)", "-", false, false, false},           // "-" alone is an operand
         {{"-o", "-", "all"}, "(none)", "-", "all", false, false, false},
         {{"-f", "a", "-f", "b"}, "b", "(none)", "(none)", false, false, false},  // the last one counts
         {{"-f", "--help"}, "--help", "(none)", "(none)", false, false, false},   // a value may look like an option

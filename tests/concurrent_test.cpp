@@ -10,9 +10,9 @@
 #include <fstream>
 #include <thread>
 
-#include "harness/csvread.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
+#include "support/csvread.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::size_t recordsize = 240;
 constexpr std::uint32_t maxrecords = 4000;
 
 std::string record(std::uint32_t seed) {
-    const auto bytes = vornbuild::packstored(vornbuild::inventuser(seed));
+    const auto bytes = invent::packstored(invent::inventuser(seed));
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -52,42 +52,67 @@ void change(boardfile& board, std::uint32_t& state) {
     const std::uint32_t r = state >> 8;
     const std::uint32_t index = r % maxrecords;
     switch (r % 5) {
-    case 0:
-    case 1:  // rewrite one user in place
-        board.writeat(std::uint64_t{index} * recordsize, record(r));
-        break;
-    case 2: {  // a new user at the end
-        const std::uint64_t end = board.size();
-        if (end < std::uint64_t{maxrecords} * recordsize) board.writeat(end, record(r));
-        break;
-    }
-    case 3:  // truncated, not always at a record boundary
-        board.truncate(std::uint64_t{index} * recordsize + (r & 1 ? 0 : r % recordsize));
-        break;
-    default: {  // record 0 claims another length
-        const char lengths[] = {0, 9, 12, 20};
-        board.writeat(161, std::string_view(&lengths[r % 4], 1));
-        break;
-    }
+        case 0:
+        case 1:  // rewrite one user in place
+            board.writeat(std::uint64_t{index} * recordsize, record(r));
+            break;
+        case 2: {  // a new user at the end
+            const std::uint64_t end = board.size();
+            if (end < std::uint64_t{maxrecords} * recordsize) board.writeat(end, record(r));
+            break;
+        }
+        case 3:  // truncated, not always at a record boundary
+            board.truncate(std::uint64_t{index} * recordsize + (r & 1 ? 0 : r % recordsize));
+            break;
+        default: {  // record 0 claims another length
+            const char lengths[] = {0, 9, 12, 20};
+            board.writeat(161, std::string_view(&lengths[r % 4], 1));
+            break;
+        }
     }
 }
 
+// A board at work on its user file in a thread of its own, from construction to destruction:
+// step(file) makes one change. A failed assertion cannot leave the thread running.
+class boardatwork {
+public:
+    template <typename Step>
+    boardatwork(const std::string& path, Step step)
+        : thread_([this, path, step]() mutable {
+              boardfile file(path);
+              while (!stop_) {
+                  step(file);
+                  ++changes_;
+              }
+          }) {}
+    ~boardatwork() { stop(); }
+    boardatwork(const boardatwork&) = delete;
+    boardatwork& operator=(const boardatwork&) = delete;
+
+    // Stops the board; returns how many changes it made.
+    long stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return changes_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> changes_{0};
+    std::thread thread_;
+};
+
 TEST(BoardWritingMeanwhile, ScansEndNormallyWithWholeLines) {
     vorntest::tempdir dir;
-    std::vector<vornbuild::storeduser> users;
-    for (std::uint32_t n = 0; n < 2000; ++n) users.push_back(vornbuild::inventuser(n));
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    std::vector<invent::storeduser> users;
+    for (std::uint32_t n = 0; n < 2000; ++n) users.push_back(invent::inventuser(n));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
 
-    std::atomic<bool> stop{false};
-    std::atomic<long> changes{0};
-    std::thread board([&] {
-        boardfile file(dir.file("USER.BBS"));
-        std::uint32_t state = 2024;
-        while (!stop) {
-            change(file, state);
-            ++changes;
-            if (changes % 64 == 0) std::this_thread::sleep_for(100us);
-        }
+    std::uint32_t state = 2024;
+    long made = 0;
+    boardatwork board(dir.file("USER.BBS"), [&state, &made](boardfile& file) {
+        change(file, state);
+        if (++made % 64 == 0) std::this_thread::sleep_for(100us);
     });
 
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -110,17 +135,16 @@ TEST(BoardWritingMeanwhile, ScansEndNormallyWithWholeLines) {
             EXPECT_EQ(r.out.substr(r.out.size() - reported.size()), reported);
         }
     }
-    stop = true;
-    board.join();
-    std::printf("%d scans while the board made %ld changes\n", scans, changes.load());
+    const long changes = board.stop();
+    std::printf("%d scans while the board made %ld changes\n", scans, changes);
     RecordProperty("scans", scans);
-    RecordProperty("changes", static_cast<int>(changes.load()));
+    RecordProperty("changes", static_cast<int>(changes));
     EXPECT_GE(scans, 20);
 }
 
 // A record whose text fields are all full of the one letter.
 std::string letterrecord(char letter) {
-    vornbuild::storeduser u;
+    invent::storeduser u;
     const auto fill = [letter](std::size_t size) { return std::string(size, letter); };
     u.name = fill(36);
     u.city = fill(36);
@@ -129,7 +153,7 @@ std::string letterrecord(char letter) {
     u.pwd = fill(16);
     u.msg = fill(10);
     u.files = fill(10);
-    const auto bytes = vornbuild::packstored(u);
+    const auto bytes = invent::packstored(u);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -152,19 +176,13 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     for (std::uint32_t n = 0; n < records; ++n) userfile += letterrecord(static_cast<char>('A' + n % 26));
     dir.write("USER.BBS", userfile);
 
-    std::atomic<bool> stop{false};
-    std::atomic<long> writes{0};
     // Each record the board writes is ready before it starts, as a board's own record buffer is.
     std::vector<std::string> letters;
     for (char letter = 'A'; letter <= 'Z'; ++letter) letters.push_back(letterrecord(letter));
-    std::thread board([&] {
-        boardfile file(dir.file("USER.BBS"));
-        std::uint32_t state = 99;
-        while (!stop) {
-            state = state * 1664525u + 1013904223u;
-            file.writeat(std::uint64_t{(state >> 12) % records} * recordsize, letters[(state >> 8) % letters.size()]);
-            ++writes;
-        }
+    std::uint32_t state = 99;
+    boardatwork board(dir.file("USER.BBS"), [&](boardfile& file) {
+        state = state * 1664525u + 1013904223u;
+        file.writeat(std::uint64_t{(state >> 12) % records} * recordsize, letters[(state >> 8) % letters.size()]);
     });
 
     long rows = 0, mixed = 0;
@@ -182,9 +200,8 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
             if (!oneletter((*csv)[i])) ++mixed;
         }
     }
-    stop = true;
-    board.join();
-    std::printf("%ld rows exported while the board made %ld writes; %ld mixed two writes\n", rows, writes.load(), mixed);
+    const long writes = board.stop();
+    std::printf("%ld rows exported while the board made %ld writes; %ld mixed two writes\n", rows, writes, mixed);
     RecordProperty("rows", static_cast<int>(rows));
     RecordProperty("mixed", static_cast<int>(mixed));
     EXPECT_EQ(mixed, 0);

@@ -14,18 +14,17 @@ std::int32_t packed(std::uint16_t date, std::uint16_t time) {
 
 TEST(Access, LevelsByStoredWord) {
     const std::pair<std::uint16_t, const char*> cases[] = {
-        {65533, ""},        {65534, "TWIT"},   {65535, ""},       {0, "DISGRACE"},  {1, "LIMITED"},
-        {2, "NORMAL"},      {3, "WORTHY"},     {4, "PRIVIL"},     {5, "FAVORED"},   {6, "EXTRA"},
-        {7, "CLERK"},       {8, "ASSTSYSOP"},  {9, ""},           {10, "SYSOP"},    {11, "HIDDEN"},
-        {12, ""},           {32767, ""},       {32768, ""},
+        {65533, ""},   {65534, "TWIT"}, {65535, ""},    {0, "DISGRACE"}, {1, "LIMITED"}, {2, "NORMAL"},
+        {3, "WORTHY"}, {4, "PRIVIL"},   {5, "FAVORED"}, {6, "EXTRA"},    {7, "CLERK"},   {8, "ASSTSYSOP"},
+        {9, ""},       {10, "SYSOP"},   {11, "HIDDEN"}, {12, ""},        {32767, ""},    {32768, ""},
     };
     for (auto [word, name] : cases) EXPECT_EQ(access(word), name) << word;
 }
 
 TEST(Help, OnlyFourCodesHaveNames) {
     const std::pair<std::uint16_t, const char*> cases[] = {
-        {0, ""}, {1, ""}, {2, "EXPERT"}, {3, ""}, {4, "REGULAR"}, {5, ""}, {6, "NOVICE"}, {7, ""},
-        {31, ""}, {32, "HOTFLASH"}, {33, ""}, {255, ""}, {258, ""},
+        {0, ""}, {1, ""},  {2, "EXPERT"},    {3, ""},  {4, "REGULAR"}, {5, ""},   {6, "NOVICE"},
+        {7, ""}, {31, ""}, {32, "HOTFLASH"}, {33, ""}, {255, ""},      {258, ""},
     };
     for (auto [code, name] : cases) EXPECT_EQ(help(code), name) << code;
 }
@@ -51,8 +50,8 @@ TEST(ZeroesW, PadsToTheWidthNeverCuts) {
         const char* text;
     };
     const Case cases[] = {
-        {7, 2, "07"},        {0, 2, "00"},   {0, 0, "0"},         {1985, 4, "1985"},
-        {123, 2, "123"},     {65535, 3, "65535"}, {5, 6, "000005"}, {42, 1, "42"},
+        {7, 2, "07"},    {0, 2, "00"},        {0, 0, "0"},      {1985, 4, "1985"},
+        {123, 2, "123"}, {65535, 3, "65535"}, {5, 6, "000005"}, {42, 1, "42"},
     };
     for (const Case& c : cases) EXPECT_EQ(zeroesw(c.value, c.width), c.text) << c.value << "/" << int(c.width);
     EXPECT_EQ(zeroesw(1, 255).size(), 255u);

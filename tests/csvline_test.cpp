@@ -4,23 +4,23 @@
 
 #include "dravik/csvline.h"
 #include "harness/fixtures.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 #include "vornuser/unpack.h"
 
 namespace vorn {
 namespace {
 
-vornbuild::storeduser sampleuser() { return vorntest::exampleuser(); }
+invent::storeduser sampleuser() { return vorntest::exampleuser(); }
 
-usertype unpacked(const vornbuild::storeduser& stored) {
+usertype unpacked(const invent::storeduser& stored) {
     userbuftype buffer;
-    buffer.bytes = vornbuild::packstored(stored);
+    buffer.bytes = invent::packstored(stored);
     usertype user;
     unpackuser(buffer.bytes, user);
     return user;
 }
 
-std::string line(const vornbuild::storeduser& stored, textform form = textform::stored) {
+std::string line(const invent::storeduser& stored, textform form = textform::stored) {
     std::array<char, csvlinemax> buffer;
     return std::string(buffer.data(), writecsvline(unpacked(stored), form, buffer));
 }
@@ -43,7 +43,7 @@ TEST(CsvLine, ExampleUserGivesItsKnownLine) {
 }
 
 TEST(CsvLine, EveryColumnFromItsField) {
-    vornbuild::storeduser u;
+    invent::storeduser u;
     u.times = 65535;
     u.help = 32;
     u.video = 200;  // no name
@@ -67,11 +67,12 @@ TEST(CsvLine, EveryColumnFromItsField) {
     u.nulls = 77;      // not exported
     EXPECT_EQ(line(u),
               "\"\",\"\",\"\",\"\",\"\",65535,HOTFLASH,,Y,Y,Y,Y,Y,N,N,N,N,N,N,TWIT,65535,255,1,3,4,,19800000,-17,"
-              "200,19800000,\"" + std::string(32, ' ') + "\",7,8,-2147483648,-1,\"\",\"\",255");
+              "200,19800000,\"" +
+                  std::string(32, ' ') + "\",7,8,-2147483648,-1,\"\",\"\",255");
 }
 
 TEST(CsvLine, QuotesInsideTextsAreDoubled) {
-    vornbuild::storeduser u = sampleuser();
+    invent::storeduser u = sampleuser();
     u.name = "TOBIAS \"TOBY\" RENN";
     u.city = "\"";
     u.msg = "A,B";
@@ -83,7 +84,7 @@ TEST(CsvLine, QuotesInsideTextsAreDoubled) {
 }
 
 TEST(CsvLine, LongLinesAreWrittenWhole) {
-    vornbuild::storeduser u = sampleuser();
+    invent::storeduser u = sampleuser();
     u.name = std::string(36, '"');  // every character doubled: 72 between the quotes
     u.city = std::string(36, 'C');
     u.alias = std::string(21, 'A');
@@ -107,7 +108,7 @@ TEST(CsvLine, LongLinesAreWrittenWhole) {
 TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
     // Every number at its widest, and every text full of a character that takes three bytes in
     // UTF-8 (0xB0, a shade block): the widest line of all.
-    vornbuild::storeduser u;
+    invent::storeduser u;
     const auto texts = [&u](char c) {
         u.name = u.city = std::string(36, c);
         u.alias = std::string(21, c);
@@ -118,8 +119,8 @@ TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
     u.times = u.delflag = u.credit = u.debit = 65535;
     u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = 255;
     u.xp_mins = u.up = u.down = -2147483647 - 1;
-    u.help = 32;  // HOTFLASH
-    u.video = 2;  // AVATAR
+    u.help = 32;             // HOTFLASH
+    u.video = 2;             // AVATAR
     u.priv = u.xp_priv = 8;  // ASSTSYSOP
     std::string text = line(u, textform::utf8);
     EXPECT_EQ(text.size(), csvlinemax);
@@ -134,7 +135,7 @@ TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
 }
 
 TEST(CsvLine, TextsInEachForm) {
-    vornbuild::storeduser u = sampleuser();
+    invent::storeduser u = sampleuser();
     u.name = "J\x81RGEN \"\x01\x1B[2J";  // u-umlaut, a quote, a smiley's byte, an escape sequence
     const std::pair<textform, std::string> cases[] = {
         {textform::stored, "\"J\x81RGEN \"\"\x01\x1B[2J\""},

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <span>
 
-#include "dravik/dravik.h"
 #include "harness/fixtures.h"
-#include "harness/memstreams.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "vornuser/vornuser.h"
+#include "harness/transcripts.h"
+#include "invent/invent.h"
+#include "support/memstreams.h"
+#include "support/programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using vornbuild::storeduser;
+using invent::storeduser;
 using vorntest::runresult;
 using vorntest::tempdir;
 
@@ -25,15 +25,12 @@ storeduser sampleuser(const std::string& name) { return vorntest::exampleuser(na
 
 const std::string sampleline = vorntest::exampleline + "\r\n";
 
-const std::string emptyline = "\"\",\"\",\"\",\"\",\"\",0,,TTY,N,N,N,N,N,N,N,N,N,N,N,DISGRACE,0,0,0,0,0,DISGRACE,"
-                              "19800000,0,0,19800000,\"" + std::string(32, ' ') + "\",0,0,0,0,\"\",\"\",0\r\n";
+const std::string emptyline =
+    "\"\",\"\",\"\",\"\",\"\",0,,TTY,N,N,N,N,N,N,N,N,N,N,N,DISGRACE,0,0,0,0,0,DISGRACE,"
+    "19800000,0,0,19800000,\"" +
+    std::string(32, ' ') + "\",0,0,0,0,\"\",\"\",0\r\n";
 
-std::string console(const std::string& announcement, const std::vector<std::string>& names, unsigned scanned) {
-    std::string text = "List what key? \r\n" + announcement + "\r\n\r\n";
-    for (const auto& name : names) text += "          Name: " + name + "\r\n";
-    return text + "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(names.size()) +
-           " users reported, \r\n";
-}
+using vorntest::listing;
 
 runresult dravik(const tempdir& dir, const std::string& answer) {
     vorntest::runoptions options;
@@ -46,17 +43,17 @@ TEST(Dravik, KeyAExportsItsTwoHoldersAmong57Users) {
     std::vector<storeduser> users(57);
     for (std::size_t n = 0; n < users.size(); ++n) {
         users[n].name = "OTHER " + std::to_string(n);
-        users[n].xkeys = vornbuild::keyset("BX");
+        users[n].xkeys = invent::keyset("BX");
     }
     users[10] = sampleuser("SAMPLE USER");
     users[44] = sampleuser("SECOND SAMPLE");
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
     dir.write("USER.CSV", "old contents that must go\r\n");
 
     runresult r = dravik(dir, "A\n");
     EXPECT_EQ(r.exitcode, 0);
-    EXPECT_EQ(r.out, console("Reporting Users with Key A", {"SAMPLE USER", "SECOND SAMPLE"}, 57));
+    EXPECT_EQ(r.out, listing("Reporting Users with Key A", {"SAMPLE USER", "SECOND SAMPLE"}, 57));
     std::string second = sampleline;
     second.replace(1, 11, "SECOND SAMPLE");
     EXPECT_EQ(dir.read("USER.CSV"), header + sampleline + second);
@@ -68,30 +65,31 @@ TEST(Dravik, AllUsersNoMatchAndMissingFile) {
     quoted.alias = std::string(21, 'A');
     quoted.phone = std::string(15, 'P');
     quoted.xkeys = 0;
-    const std::string quotedline =
-        "\"TOBIAS \"\"TOBY\"\" RENN\",\"" + std::string(36, 'C') + "\",\"" + std::string(21, 'A') + "\",\"" +
-        std::string(15, 'P') + "\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,NORMAL,0,80,24,0,0,NORMAL,"
-        "19961231,0,0,19950612,\"" + std::string(32, ' ') + "\",0,0,1024,20480,\"1\",\"1\",0\r\n";
+    const std::string quotedline = "\"TOBIAS \"\"TOBY\"\" RENN\",\"" + std::string(36, 'C') + "\",\"" +
+                                   std::string(21, 'A') + "\",\"" + std::string(15, 'P') +
+                                   "\",\"\",42,REGULAR,ANSI,Y,N,Y,N,N,N,Y,N,Y,Y,Y,NORMAL,0,80,24,0,0,NORMAL,"
+                                   "19961231,0,0,19950612,\"" +
+                                   std::string(32, ' ') + "\",0,0,1024,20480,\"1\",\"1\",0\r\n";
 
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER"), storeduser{}, quoted}, 12));
+    dir.write("USER.BBS", invent::buildfile({sampleuser("SAMPLE USER"), storeduser{}, quoted}, 12));
 
     runresult r = dravik(dir, "\n");
     EXPECT_EQ(r.exitcode, 0);
-    EXPECT_EQ(r.out, console("Reporting All Users", {"SAMPLE USER", "", "TOBIAS \"TOBY\" RENN"}, 3));
+    EXPECT_EQ(r.out, listing("Reporting All Users", {"SAMPLE USER", "", "TOBIAS \"TOBY\" RENN"}, 3));
     EXPECT_EQ(dir.read("USER.CSV"), header + sampleline + emptyline + quotedline);
 
     for (const char* answer : {"Q\n", "0\n"}) {
         r = dravik(dir, answer);
         EXPECT_EQ(r.exitcode, 0);
-        EXPECT_EQ(r.out, console(std::string("Reporting Users with Key ") + answer[0], {}, 3));
+        EXPECT_EQ(r.out, listing(std::string("Reporting Users with Key ") + answer[0], {}, 3));
         EXPECT_EQ(dir.read("USER.CSV"), header);
     }
 
     fs::remove(dir.file("USER.BBS"));
     r = dravik(dir, "\n");
     EXPECT_EQ(r.exitcode, 0);
-    EXPECT_EQ(r.out, console("Reporting All Users", {}, 0));
+    EXPECT_EQ(r.out, listing("Reporting All Users", {}, 0));
     EXPECT_EQ(dir.read("USER.CSV"), header);
 }
 
@@ -106,7 +104,7 @@ void expectfailures(std::span<const ExportFailure> cases) {
     const std::string prompt = "List what key? \r\nReporting All Users\r\n";
     for (const ExportFailure& c : cases) {
         tempdir dir;
-        dir.write("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
+        dir.write("USER.BBS", invent::buildfile({sampleuser("SAMPLE USER")}, 12));
         c.place(dir.file("USER.CSV"));
         runresult r = dravik(dir, "\n");
         EXPECT_EQ(r.exitcode, c.exitcode) << c.what;
@@ -136,15 +134,14 @@ TEST(Dravik, ExportFileFailuresThroughLinks) {
 }
 
 TEST(Dravik, UserFileIsNotOpenedWhenTheExportCannotBeCreated) {
-    vorntest::memreadfiles userfiles;
-    userfiles.put("USER.BBS", vornbuild::buildfile({sampleuser("SAMPLE USER")}, 12));
+    vorntest::meminputfiles userfiles;
+    userfiles.put("USER.BBS", invent::buildfile({sampleuser("SAMPLE USER")}, 12));
     const vorntest::userfilesfrom guard(userfiles);
     vorntest::memoutputfiles exports;
     exports.create_error = EACCES;
     vorntest::memsource keyboard("\n");
     vorntest::memsink screen;
-    vorntest::testconsole t(keyboard, screen);
-    EXPECT_EQ(vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, {}, exports); }), 5);
+    EXPECT_EQ(vorntest::runinprocess(vorntest::dravik, keyboard, screen, exports), 5);
     EXPECT_EQ(userfiles.opens, 0);
 }
 
@@ -164,27 +161,27 @@ TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
     GTEST_SKIP() << "the reader is this machine's python3, which the Windows tests under Wine cannot start";
 #endif
     std::vector<storeduser> users;
-    auto add = [&](std::string name, std::string city, std::string alias, std::string phone,
-                   std::string msg, std::string files, std::string keys) {
+    auto add = [&](std::string name, std::string city, std::string alias, std::string phone, std::string msg,
+                   std::string files, std::string keys) {
         storeduser u = sampleuser(name);
         u.city = std::move(city);
         u.alias = std::move(alias);
         u.phone = std::move(phone);
         u.msg = std::move(msg);
         u.files = std::move(files);
-        u.xkeys = vornbuild::keyset(keys);
+        u.xkeys = invent::keyset(keys);
         users.push_back(u);
     };
     add("PLAIN NAME", "TOWN, ST", "", "", "", "", "");
     add("\"QUOTED\" \"\"TWICE\"\"", "A,B,C", "\"", ",", "\",\"", "\"\"", "ABC");
-    add(std::string(36, '"'), std::string(36, ','), std::string(21, 'a'), std::string(15, '9'),
-        std::string(10, '"'), std::string(10, ','), "12345678ABCDEFGHIJKLMNOPQRSTUVWX");
+    add(std::string(36, '"'), std::string(36, ','), std::string(21, 'a'), std::string(15, '9'), std::string(10, '"'),
+        std::string(10, ','), "12345678ABCDEFGHIJKLMNOPQRSTUVWX");
     add("J\x81RGEN \x94\x82\xE1\xFF", "H\x94LLE\xA0", "\x01\x7F", "\t", "\x80", "\xFE", "X");
     add("LINE\nBREAK", "CARRIAGE\rRETURN", "CR\r\nLF", " ", " ", " ", "1");
     add("", "", "", "", "", "", "");
 
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
     ASSERT_EQ(dravik(dir, "\n").exitcode, 0);
 
     std::string expected;
@@ -192,11 +189,12 @@ TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
         const std::string keys = [&] {
             std::string k(32, ' ');
             const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
-            for (std::size_t i = 0; i < 32; ++i) if (u.xkeys & (1u << i)) k[i] = letters[i];
+            for (std::size_t i = 0; i < 32; ++i)
+                if (u.xkeys & (1u << i)) k[i] = letters[i];
             return k;
         }();
-        expected += hex(u.name) + "," + hex(u.city) + "," + hex(u.alias) + "," + hex(u.phone) + ",," + hex(keys) +
-                    "," + hex(u.msg) + "," + hex(u.files) + "\n";
+        expected += hex(u.name) + "," + hex(u.city) + "," + hex(u.alias) + "," + hex(u.phone) + ",," + hex(keys) + "," +
+                    hex(u.msg) + "," + hex(u.files) + "\n";
     }
     dir.write("expected.txt", expected);
     runresult check = vorntest::runcommand(

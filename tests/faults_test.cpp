@@ -10,25 +10,22 @@
 #include <optional>
 #include <span>
 
-#include "dravik/dravik.h"
-#include "harness/csvread.h"
-#include "harness/faultsink.h"
 #include "harness/fixtures.h"
-#include "harness/memstreams.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "pellom/pellom.h"
-#include "platform/os.h"
-#include "platform/textfile.h"
-#include "sarnet/sarnet.h"
+#include "invent/invent.h"
+#include "platform/files.h"
+#include "runtime/textfile.h"
+#include "support/csvread.h"
+#include "support/faultsink.h"
+#include "support/memstreams.h"
+#include "support/programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vorntest::faultsink;
+using vorntest::program;
 using vorntest::tempdir;
-
-enum class program { sarnet, pellom, dravik };
 
 class Faults : public ::testing::Test {
 protected:
@@ -36,28 +33,19 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(dir_.path());
         // Enough users for USER.CSV and the listing to pass the 64 KiB buffers several times.
-        std::vector<vornbuild::storeduser> users;
-        for (std::uint32_t n = 0; n < 3000; ++n) users.push_back(vornbuild::inventuser(n));
-        dir_.write("USER.BBS", vornbuild::buildfile(users, 12));
+        dir_.write("USER.BBS", invent::inventedfile(3000));
     }
     void TearDown() override { fs::current_path(previous_); }
 
     // Runs a program's main block with the console and USER.CSV given; returns the exit code.
-    int run(program which, vorn::outsink& screen, vorn::outputfiles& files) {
-        vorntest::memsource keyboard(which == program::sarnet ? "999\n" : "\n");
-        vorntest::testconsole t(keyboard, screen);
-        const auto echo = which == program::sarnet ? vorn::breakecho::silent : vorn::breakecho::caret;
-        return vorn::runmainblock(t.con, echo, [&] {
-            switch (which) {
-            case program::sarnet: return vorn::sarnet(t.con, {});
-            case program::pellom: return vorn::pellom(t.con, {});
-            default: return vorn::dravik(t.con, {}, files);
-            }
-        });
+    // sarnet is asked for user 999, whose record is long enough to pass its buffer too.
+    int run(const program& which, vorn::outsink& screen, vorn::outputfiles& files) {
+        vorntest::memsource keyboard(&which == &vorntest::sarnet ? "999\n" : std::string(which.answer));
+        return vorntest::runinprocess(which, keyboard, screen, files);
     }
 
     // The console and USER.CSV of a run with nothing failing.
-    std::pair<std::string, std::string> clean(program which) {
+    std::pair<std::string, std::string> clean(const program& which) {
         vorntest::memsink screen;
         EXPECT_EQ(run(which, screen, vorn::osoutputfiles()), 0);
         return {screen.text, dir_.read("USER.CSV").value_or("")};
@@ -81,12 +69,12 @@ const FaultCase faultcases[] = {
 };
 
 TEST_F(Faults, ConsoleWriteFailures) {
-    for (program which : {program::sarnet, program::pellom, program::dravik}) {
+    for (const program& which : vorntest::programs()) {
         const std::string full = clean(which).first;
         for (std::size_t after : {std::size_t{0}, std::size_t{10}, full.size() / 2, full.size() - 1}) {
             for (const FaultCase& c : faultcases) {
-                SCOPED_TRACE(testing::Message() << "program " << int(which) << ", after " << after << " bytes, errno "
-                                                << c.error << (c.mode == faultsink::repeat::once ? " once" : " for good"));
+                SCOPED_TRACE(testing::Message() << which.name << ", after " << after << " bytes, errno " << c.error
+                                                << (c.mode == faultsink::repeat::once ? " once" : " for good"));
                 vorntest::memsink screen;
                 faultsink failing(screen, after, c.error, c.mode);
                 EXPECT_EQ(run(which, failing, vorn::osoutputfiles()), c.code);
@@ -96,7 +84,8 @@ TEST_F(Faults, ConsoleWriteFailures) {
                 } else {
                     // What was buffered goes out after the failure, then the message, even
                     // when the failed write was the last one.
-                    const std::string message(vorn::runerrormessage(c.code, {vorn::at::console_output, vorn::at::write}));
+                    const std::string message(
+                        vorn::runerrormessage(c.code, {vorn::at::console_output, vorn::at::write}));
                     ASSERT_GE(screen.text.size(), message.size());
                     const std::size_t shown = screen.text.size() - message.size();
                     EXPECT_LE(shown, full.size());
@@ -115,7 +104,7 @@ std::size_t wholelines(const std::string& text, std::size_t bytes) {
 }
 
 TEST_F(Faults, ExportFileWriteFailures) {
-    const auto [console, csv] = clean(program::dravik);
+    const auto [console, csv] = clean(vorntest::dravik);
     ASSERT_GT(csv.size(), 3 * vorn::outputbuffersize);
     const std::size_t header = 245;
     for (std::size_t after : {std::size_t{0}, std::size_t{100}, header, csv.size() / 2, csv.size() - 1}) {
@@ -123,7 +112,7 @@ TEST_F(Faults, ExportFileWriteFailures) {
             SCOPED_TRACE(testing::Message() << "after " << after << " bytes, errno " << c.error);
             vorntest::memsink screen;
             vorntest::faultyfiles files(vorn::osoutputfiles(), after, c.error, c.mode);
-            EXPECT_EQ(run(program::dravik, screen, files), c.code);
+            EXPECT_EQ(run(vorntest::dravik, screen, files), c.code);
             // USER.CSV keeps the whole lines that reached it, and no part of the next.
             EXPECT_EQ(dir_.read("USER.CSV"), csv.substr(0, wholelines(csv, after)));
             // The console stops with the error of USER.CSV; no count lines.
@@ -139,10 +128,6 @@ TEST_F(Faults, ExportFileWriteFailures) {
     }
 }
 
-const char* const programs[] = {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH};
-
-std::string answerfor(const std::string& program) { return program == SARNET_PATH ? "0\n" : "\n"; }
-
 const std::string unable = "\r\nEnter User Number to Read? \r\n\r\nUnable to read USER.BBS\r\n\r\n";
 const std::string listing_zero =
     "List what key? \r\nReporting All Users\r\n\r\n\r\n0 users scanned, \r\n0 users reported, \r\n";
@@ -150,25 +135,26 @@ const std::string listing_zero =
 // A user file that cannot be read is no run-time error: sarnet cannot show the user, pellom
 // and dravik find no users.
 void expectnousers(vorntest::brokenuserfile kind) {
-    for (const std::string program : programs) {
-        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " / " << program);
+    for (const program& which : vorntest::programs()) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " / " << which.name);
         tempdir dir;
         vorntest::placeuserfile(dir, kind);
         vorntest::runoptions options;
-        options.input = answerfor(program);
+        options.input = which.answer;
         options.unprivileged = kind == vorntest::brokenuserfile::unreadable;  // root reads any file
-        const vorntest::runresult r = vorntest::runbuilt(program, dir, options);
+        const vorntest::runresult r = vorntest::runbuilt(which.path, dir, options);
         if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
-        EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
-        EXPECT_EQ(r.out, program == SARNET_PATH ? unable : listing_zero);
-        EXPECT_EQ(dir.read("USER.CSV"), program == DRAVIK_PATH ? std::optional<std::string>(vorntest::csvheaderline) : std::nullopt);
+        const bool shows = &which == &vorntest::sarnet, exports = &which == &vorntest::dravik;
+        EXPECT_EQ(r.exitcode, shows ? 1 : 0);
+        EXPECT_EQ(r.out, shows ? unable : listing_zero);
+        EXPECT_EQ(dir.read("USER.CSV"), exports ? std::optional<std::string>(vorntest::csvheaderline) : std::nullopt);
     }
 }
 
 TEST(FaultPaths, UserFileThatCannotBeRead) {
     using vorntest::brokenuserfile;
-    for (brokenuserfile kind : {brokenuserfile::missing, brokenuserfile::empty, brokenuserfile::hundredbytes,
-                                brokenuserfile::directory})
+    for (brokenuserfile kind :
+         {brokenuserfile::missing, brokenuserfile::empty, brokenuserfile::hundredbytes, brokenuserfile::directory})
         expectnousers(kind);
 }
 
@@ -192,13 +178,14 @@ struct Surrounding {
 void expectstops(std::span<const Surrounding> cases) {
     for (const Surrounding& c : cases) {
         for (std::size_t p = 0; p < 3; ++p) {
-            SCOPED_TRACE(std::string(c.what) + " / " + programs[p]);
+            const program& which = vorntest::programs()[p];
+            SCOPED_TRACE(std::string(c.what) + " / " + std::string(which.name));
             tempdir dir;
-            dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
+            dir.write("USER.BBS", invent::inventedfile(2));
             vorntest::runoptions options;
-            options.input = answerfor(programs[p]);
+            options.input = which.answer;
             c.setup(options);
-            const vorntest::runresult r = vorntest::runbuilt(programs[p], dir, options);
+            const vorntest::runresult r = vorntest::runbuilt(which.path, dir, options);
             EXPECT_EQ(r.exitcode, c.exitcode[p]);
             if (c.out[p]) {
                 EXPECT_EQ(r.out, c.out[p]);
@@ -214,7 +201,9 @@ const std::string stdin_closed_key = "List what key? Runtime error 104 at 0002:0
 TEST(FaultPaths, StandardStreamsClosed) {
     const Surrounding cases[] = {
         {"stdout closed", [](vorntest::runoptions& o) { o.close_output = true; }, {105, 105, 105}, {"", "", ""}},
-        {"stdin closed", [](vorntest::runoptions& o) { o.close_input = true; }, {104, 104, 104},
+        {"stdin closed",
+         [](vorntest::runoptions& o) { o.close_input = true; },
+         {104, 104, 104},
          {stdin_closed_sarnet.c_str(), stdin_closed_key.c_str(), stdin_closed_key.c_str()}},
     };
     expectstops(cases);
@@ -226,9 +215,13 @@ TEST(FaultPaths, FullDeviceAndRemovedDirectory) {
 #else
     const std::string removed_dravik = "List what key? \r\nReporting All Users\r\nRuntime error 003 at 0003:0010.\r\n";
     const Surrounding cases[] = {
-        {"stdout full", [](vorntest::runoptions& o) { o.output_to = "/dev/full"; }, {101, 101, 101},
+        {"stdout full",
+         [](vorntest::runoptions& o) { o.output_to = "/dev/full"; },
+         {101, 101, 101},
          {nullptr, nullptr, nullptr}},
-        {"directory removed", [](vorntest::runoptions& o) { o.remove_workdir = true; }, {1, 0, 3},
+        {"directory removed",
+         [](vorntest::runoptions& o) { o.remove_workdir = true; },
+         {1, 0, 3},
          {unable.c_str(), listing_zero.c_str(), removed_dravik.c_str()}},
     };
     expectstops(cases);

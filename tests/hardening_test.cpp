@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <thread>
 
-#include "harness/csvread.h"
 #include "harness/fixtures.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "platform/os.h"
+#include "harness/transcripts.h"
+#include "invent/invent.h"
+#include "platform/interruption.h"
+#include "platform/process.h"
+#include "platform/stdstreams.h"
+#include "support/csvread.h"
 
 namespace {
 
@@ -25,17 +28,8 @@ using vorntest::liveprogram;
 using vorntest::runresult;
 using vorntest::tempdir;
 
-std::string invented(std::uint32_t users) {
-    std::vector<vornbuild::storeduser> list;
-    for (std::uint32_t n = 0; n < users; ++n) list.push_back(vornbuild::inventuser(n));
-    return vornbuild::buildfile(list, 12);
-}
-
-std::size_t countnames(const std::string& console) {
-    std::size_t names = 0;
-    for (std::size_t at = console.find("Name: "); at != std::string::npos; at = console.find("Name: ", at + 1)) ++names;
-    return names;
-}
+using invent::inventedfile;
+using vorntest::countnames;
 
 // USER.CSV read back: its data rows, each of 38 columns, or a failure.
 std::size_t datarows(const std::optional<std::string>& csv) {
@@ -63,7 +57,7 @@ TEST(Hardening, ExportFileThatIsTheUserFileStopsBeforeAByte) {
              fs::create_symlink("sub/up/USER.BBS", d.file("USER.CSV"));
          }},
     };
-    const std::string userfile = invented(40);
+    const std::string userfile = inventedfile(40);
     for (const Case& c : cases) {
         tempdir dir;
         dir.write("USER.BBS", userfile);
@@ -79,7 +73,7 @@ TEST(Hardening, ExportFileThatIsTheUserFileStopsBeforeAByte) {
 
 TEST(Hardening, NonBlockingConsoleIsWaitedFor) {
     tempdir dir;
-    dir.write("USER.BBS", invented(65536));
+    dir.write("USER.BBS", inventedfile(65536));
     const std::string tail = "\r\n65536 users scanned, \r\n65536 users reported, \r\n";
 
     // Standard input that has nothing yet: the program waits for the answer.
@@ -109,7 +103,7 @@ TEST(Hardening, FileSizeLimitIsAFullDisk) {
     // USER.CSV passes the limit: run-time error 101, and USER.CSV keeps whole lines.
     {
         tempdir dir;
-        dir.write("USER.BBS", invented(3000));
+        dir.write("USER.BBS", inventedfile(3000));
         vorntest::runoptions options;
         options.input = "\n";
         options.filesizelimit = 100000;
@@ -126,7 +120,7 @@ TEST(Hardening, FileSizeLimitIsAFullDisk) {
     // The console, redirected to a file, passes it: run-time error 101, not a kill.
     {
         tempdir dir;
-        dir.write("USER.BBS", invented(3000));
+        dir.write("USER.BBS", inventedfile(3000));
         dir.write("console.txt", "");
         vorntest::runoptions options;
         options.input = "\n";
@@ -141,7 +135,7 @@ TEST(Hardening, FileSizeLimitIsAFullDisk) {
 
 TEST(Hardening, EndSignalsWriteOutWhatWasDoneThenEndByTheSignal) {
     tempdir dir;
-    dir.write("USER.BBS", invented(65536));
+    dir.write("USER.BBS", inventedfile(65536));
     for (int signal : {SIGTERM, SIGHUP}) {
         liveprogram dravik(DRAVIK_PATH, dir.path());
         dravik.send("\n");
@@ -169,7 +163,7 @@ TEST(Hardening, StartUpThatCannotFillClosedHandlesStops) {
     // take their places, so the program stops before it reads or writes anything.
     for (const char* program : {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH}) {
         tempdir dir;
-        dir.write("USER.BBS", invented(3));
+        dir.write("USER.BBS", inventedfile(3));
         vorntest::runoptions options;
         options.close_input = true;
         options.close_output = true;
@@ -198,7 +192,8 @@ TEST(CtrlCWindow, SignalBetweenTheCheckAndTheWaitEndsTheWait) {
             ::raise(SIGINT);
             char buffer[16];
             const vorn::ioresult r = vorn::standardinput().readsome(buffer);
-            ::_exit(vorn::isinterrupted(r.error) && vorn::pendinginterruption() == vorn::interruption::ctrlbreak ? 0 : 1);
+            ::_exit(vorn::isinterrupted(r.error) && vorn::pendinginterruption() == vorn::interruption::ctrlbreak ? 0
+                                                                                                                 : 1);
         },
         testing::ExitedWithCode(0), "");
     ::close(input[0]);

@@ -1,9 +1,9 @@
 // Key selection: the dialogue for every kind of answer, and the key test.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "pellom/keyselect.h"
-#include "harness/memstreams.h"
+#include "common/keyselect.h"
+#include "runtime/console.h"
+#include "support/memstreams.h"
 
 namespace vorn {
 namespace {
@@ -20,7 +20,7 @@ TEST(SelectKey, AnswersAndAnnouncements) {
         {"\n", '\0', "Reporting All Users"},
         {"a\n", '\0', "Reporting All Users"},  // lower case is not a key
         {"x\n", '\0', "Reporting All Users"},
-        {" A\n", '\0', "Reporting All Users"},  // a leading blank selects all
+        {" A\n", '\0', "Reporting All Users"},         // a leading blank selects all
         {"ABC\n", 'A', "Reporting Users with Key A"},  // only the first character counts
         {"0\n", '0', "Reporting Users with Key 0"},
         {"1\n", '1', "Reporting Users with Key 1"},
@@ -34,7 +34,7 @@ TEST(SelectKey, AnswersAndAnnouncements) {
         {"/\n", '\0', "Reporting All Users"},  // the character before 0
         {"\x8E\n", '\0', "Reporting All Users"},
         {"Q" + std::string(400, 'q') + "\n", 'Q', "Reporting Users with Key Q"},
-        {"", '\0', "Reporting All Users"},  // end of input
+        {"", '\0', "Reporting All Users"},      // end of input
         {"\x1A", '\0', "Reporting All Users"},  // Ctrl-Z
     };
     for (const Answer& a : answers) {

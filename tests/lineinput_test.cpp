@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "harness/memstreams.h"
-#include "platform/console.h"
-#include "platform/lineinput.h"
+#include "io/lineinput.h"
+#include "runtime/console.h"
+#include "support/memstreams.h"
 
 namespace vorn {
 namespace {
@@ -34,10 +34,12 @@ TEST(LineInput, LineEndsAndEndOfInput) {
     };
     const Case cases[] = {
         {"A\nB\n", {"A", "B", "", "", ""}},
-        {"A\r\nB\r\n", {"A", "B", "", "", ""}},       // CR LF is one line end
-        {"A\rB\r\rC", {"A", "B", "", "C", ""}},       // a lone CR ends a line too
-        {"A\n\r\nB", {"A", "", "B", "", ""}},         // LF then CR LF: an empty line between
-        {"A\x1A" "B\nC\n", {"A", "", "", "", ""}},    // Ctrl-Z ends the input
+        {"A\r\nB\r\n", {"A", "B", "", "", ""}},  // CR LF is one line end
+        {"A\rB\r\rC", {"A", "B", "", "C", ""}},  // a lone CR ends a line too
+        {"A\n\r\nB", {"A", "", "B", "", ""}},    // LF then CR LF: an empty line between
+        {"A\x1A"
+         "B\nC\n",
+         {"A", "", "", "", ""}},  // Ctrl-Z ends the input
         {"", {"", "", "", "", ""}},
         {"  key with blanks  \n", {"  key with blanks  ", "", "", "", ""}},
     };
@@ -56,15 +58,15 @@ TEST(LineInput, KeepsAtMost255CharactersAndDiscardsTheRest) {
 struct NumberCase {
     std::string input;
     std::optional<std::int32_t> value;  // nothing: not a number, error 106
-    std::string nextline;  // the line read after the number
+    std::string nextline;               // the line read after the number
 };
 
 TEST(LineInput, NumbersAsTyped) {
     const NumberCase cases[] = {
         {"12\nnext\n", 12, "next"},
-        {"12 and more words\nnext\n", 12, "next"},   // the rest of the line is discarded
-        {"  \t\n\n   7\r\nnext\n", 7, "next"},        // blanks and line ends are skipped
-        {"", 0, ""},                                  // input ends before a number
+        {"12 and more words\nnext\n", 12, "next"},  // the rest of the line is discarded
+        {"  \t\n\n   7\r\nnext\n", 7, "next"},      // blanks and line ends are skipped
+        {"", 0, ""},                                // input ends before a number
         {"   \n  ", 0, ""},
         {"-1\n", -1, ""},
         {"+65536\n", 65536, ""},
@@ -74,7 +76,9 @@ TEST(LineInput, NumbersAsTyped) {
         {"$ffffffff\n", -1, ""},
         {"-$10\n", -16, ""},
         {std::string(29, '0') + "42\n", 42, ""},  // 31 characters
-        {"12\x1A" "34\n", 12, ""},                    // Ctrl-Z ends the number and the input
+        {"12\x1A"
+         "34\n",
+         12, ""},  // Ctrl-Z ends the number and the input
         {"12abc\n", std::nullopt, ""},
         {"abc\n", std::nullopt, ""},
         {"2147483648\n", std::nullopt, ""},
@@ -111,19 +115,9 @@ TEST(LineInput, ReadFailuresComeBackAsErrno) {
     vorntest::failingsource source(EIO);
     lineinput in(source);
     string255 line;
-    EXPECT_EQ(in.readline(line), vorntest::oserror(EIO));
+    EXPECT_EQ(in.readline(line), vorntest::errnoerror(EIO));
     numberword word;
-    EXPECT_EQ(in.readnumberword(word), vorntest::oserror(EIO));
-}
-
-TEST(ShortString, KeepsAtMostItsCapacity) {
-    shortstring<5> s("abc");
-    s.append("defgh");
-    EXPECT_EQ(s.view(), "abcde");
-    s.push_back('x');
-    EXPECT_EQ(s.size(), 5u);
-    string255 full(std::string(300, 'z'));
-    EXPECT_EQ(full.size(), 255u);
+    EXPECT_EQ(in.readnumberword(word), vorntest::errnoerror(EIO));
 }
 
 }  // namespace

@@ -8,21 +8,23 @@
 
 #include "harness/fixtures.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "platform/os.h"
+#include "invent/invent.h"
+#include "platform/stdstreams.h"
+#include "support/programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vorntest::program;
 using vorntest::runoptions;
 using vorntest::runresult;
 using vorntest::tempdir;
 
 std::string sample() {
-    std::vector<vornbuild::storeduser> users;
-    for (std::uint32_t n = 0; n < 300; ++n) users.push_back(vornbuild::inventuser(n));
-    users[7] = vornbuild::exampleuser();
-    return vornbuild::buildfile(users, 12);
+    std::vector<invent::storeduser> users;
+    for (std::uint32_t n = 0; n < 300; ++n) users.push_back(invent::inventuser(n));
+    users[7] = invent::exampleuser();
+    return invent::buildfile(users, 12);
 }
 
 runresult run(const std::string& program, const tempdir& dir, std::vector<std::string> args, std::string input = "") {
@@ -32,29 +34,28 @@ runresult run(const std::string& program, const tempdir& dir, std::vector<std::s
     return vorntest::runbuilt(program, dir, options);
 }
 
-const char* const programs[] = {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH};
-
-std::string nameof(const std::string& program) { return fs::path(program).stem().string(); }
+std::string nameof(const std::string& path) { return std::string(vorntest::programat(path).name); }
 
 // The line end of help texts and diagnostics: the system's own.
 const std::string nl(vorn::systemnewline());
 
 TEST(Options, HelpAndVersionTouchNothing) {
-    for (const std::string program : programs) {
+    for (const program& which : vorntest::programs()) {
+        const std::string name(which.name);
         tempdir dir;
         dir.write("USER.BBS", sample());
         dir.write("USER.CSV", "old export\r\n");
         for (const char* help : {"-h", "--help", "--he"}) {
-            const runresult r = run(program, dir, {help});
-            EXPECT_EQ(r.exitcode, 0) << program << " " << help;
-            EXPECT_EQ(r.out.substr(0, 7 + nameof(program).size()), "Usage: " + nameof(program)) << program;
+            const runresult r = run(which.path, dir, {help});
+            EXPECT_EQ(r.exitcode, 0) << name << " " << help;
+            EXPECT_EQ(r.out.substr(0, 7 + name.size()), "Usage: " + name) << name;
             EXPECT_NE(r.out.find("--file=PATH"), std::string::npos);
             EXPECT_EQ(r.err, "");
         }
         for (const char* version : {"-V", "--version"}) {
-            const runresult r = run(program, dir, {version});
+            const runresult r = run(which.path, dir, {version});
             EXPECT_EQ(r.exitcode, 0);
-            EXPECT_EQ(r.out, nameof(program) + " (vorn) 1.1.0" + nl);
+            EXPECT_EQ(r.out, name + " (vorn) " VORN_VERSION + nl);
         }
         EXPECT_EQ(dir.read("USER.CSV"), "old export\r\n");
     }
@@ -110,10 +111,10 @@ TEST(Options, OperandGivesTheDialoguesReportWithoutThePrompt) {
         std::string typed;
     };
     const Case cases[] = {
-        {PELLOM_PATH, {"A"}, "A\n"},     {PELLOM_PATH, {"a"}, "A\n"},   {PELLOM_PATH, {"x"}, "X\n"},
-        {PELLOM_PATH, {"1"}, "1\n"},     {PELLOM_PATH, {"all"}, "\n"},  {DRAVIK_PATH, {"b"}, "B\n"},
-        {DRAVIK_PATH, {"all"}, "\n"},    {SARNET_PATH, {"7"}, "7\n"},   {SARNET_PATH, {"--", "-1"}, "-1\n"},
-        {SARNET_PATH, {"$C"}, "12\n"},   {SARNET_PATH, {"65543"}, "7\n"}, {SARNET_PATH, {"+299"}, "299\n"},
+        {PELLOM_PATH, {"A"}, "A\n"},   {PELLOM_PATH, {"a"}, "A\n"},     {PELLOM_PATH, {"x"}, "X\n"},
+        {PELLOM_PATH, {"1"}, "1\n"},   {PELLOM_PATH, {"all"}, "\n"},    {DRAVIK_PATH, {"b"}, "B\n"},
+        {DRAVIK_PATH, {"all"}, "\n"},  {SARNET_PATH, {"7"}, "7\n"},     {SARNET_PATH, {"--", "-1"}, "-1\n"},
+        {SARNET_PATH, {"$C"}, "12\n"}, {SARNET_PATH, {"65543"}, "7\n"}, {SARNET_PATH, {"+299"}, "299\n"},
     };
     const std::string keyprompt = "List what key? ";
     const std::string numberprompt = "Enter User Number to Read? ";
@@ -161,23 +162,23 @@ TEST(Options, UserFileAndExportNamedOnTheCommandLine) {
 
 TEST(Options, NamedUserFileThatCannotBeOpenedIsAnError) {
     struct Case {
-        const char* program;
+        const program& which;
         std::string out;  // the console
     };
     const std::string message = "Runtime error 002 at 0005:0010.\r\n";
     const Case cases[] = {
-        {SARNET_PATH, "\r\n\r\n\r\n" + message},
-        {PELLOM_PATH, "\r\nReporting Users with Key A\r\n\r\n" + message},
-        {DRAVIK_PATH, message},  // before the export is touched
+        {vorntest::sarnet, "\r\n\r\n\r\n" + message},
+        {vorntest::pellom, "\r\nReporting All Users\r\n\r\n" + message},
+        {vorntest::dravik, message},  // before the export is touched
     };
     for (const Case& c : cases) {
         tempdir dir;
         dir.write("USER.BBS", sample());
         dir.write("USER.CSV", "old export\r\n");
-        const runresult r = run(c.program, dir, {"-f", "MISSING.BBS", c.program == std::string(SARNET_PATH) ? "1" : "A"});
-        EXPECT_EQ(r.exitcode, 2) << c.program;
-        EXPECT_EQ(r.out, c.out) << c.program;
-        EXPECT_EQ(r.err, nameof(c.program) + ": MISSING.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
+        const runresult r = run(c.which.path, dir, {"-f", "MISSING.BBS", std::string(c.which.operand)});
+        EXPECT_EQ(r.exitcode, 2) << c.which.name;
+        EXPECT_EQ(r.out, c.out) << c.which.name;
+        EXPECT_EQ(r.err, std::string(c.which.name) + ": MISSING.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
         EXPECT_EQ(dir.read("USER.CSV"), "old export\r\n");
     }
 }
@@ -186,22 +187,23 @@ TEST(Options, Utf8IsWhatIconvMakesOfTheStoredBytes) {
 #ifdef _WIN32
     GTEST_SKIP() << "iconv is a program of this machine, which the Windows tests under Wine cannot start";
 #endif
-    std::vector<vornbuild::storeduser> users = {vornbuild::exampleuser()};
+    std::vector<invent::storeduser> users = {invent::exampleuser()};
     std::string every;  // every byte a text can hold
     for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
     for (std::size_t at = 0; at < every.size(); at += 36) {
-        vornbuild::storeduser u = vornbuild::exampleuser(every.substr(at, 36));
+        invent::storeduser u = invent::exampleuser(every.substr(at, 36));
         u.city = every.substr(every.size() - 36 - at % 100, 36);
         users.push_back(u);
     }
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
     const runresult plain = run(DRAVIK_PATH, dir, {"all"});
     dir.write("plain.csv", *dir.read("USER.CSV"));
     dir.write("plain.txt", plain.out);
     const runresult utf8 = run(DRAVIK_PATH, dir, {"--utf8", "all"});
     ASSERT_EQ(utf8.exitcode, 0);
-    for (const auto& [stored, converted] : {std::pair{"plain.csv", *dir.read("USER.CSV")}, std::pair{"plain.txt", utf8.out}}) {
+    for (const auto& [stored, converted] :
+         {std::pair{"plain.csv", *dir.read("USER.CSV")}, std::pair{"plain.txt", utf8.out}}) {
         const runresult iconv = vorntest::runcommand({"iconv", "-f", "CP437", "-t", "UTF-8", dir.file(stored)});
         ASSERT_EQ(iconv.exitcode, 0) << iconv.out;
         EXPECT_EQ(converted, iconv.out) << stored;
@@ -210,11 +212,11 @@ TEST(Options, Utf8IsWhatIconvMakesOfTheStoredBytes) {
 
 TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
     // USER.BBS missing in the no-argument mode: console and exit code as ever, a line on stderr.
-    for (const std::string program : programs) {
+    for (const program& which : vorntest::programs()) {
         tempdir dir;
-        const runresult r = run(program, dir, {}, program == SARNET_PATH ? "0\n" : "\n");
-        EXPECT_EQ(r.exitcode, program == SARNET_PATH ? 1 : 0);
-        EXPECT_EQ(r.err, nameof(program) + ": USER.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
+        const runresult r = run(which.path, dir, {}, std::string(which.answer));
+        EXPECT_EQ(r.exitcode, &which == &vorntest::sarnet ? 1 : 0);
+        EXPECT_EQ(r.err, std::string(which.name) + ": USER.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
     }
     // A run-time error stop says what failed, in words.
     {
@@ -235,8 +237,8 @@ TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
     // More records than user numbers reach.
     {
         tempdir dir;
-        std::vector<vornbuild::storeduser> users(65539);
-        dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+        std::vector<invent::storeduser> users(65539);
+        dir.write("USER.BBS", invent::buildfile(users, 12));
         const runresult r = run(PELLOM_PATH, dir, {"all"});
         EXPECT_EQ(r.exitcode, 0);
         EXPECT_EQ(r.err, "pellom: USER.BBS: 3 records were not read: user numbers end at 65535" + nl);

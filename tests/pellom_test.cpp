@@ -2,18 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "harness/transcripts.h"
+#include "invent/invent.h"
 
 namespace {
 
-using vornbuild::storeduser;
+using invent::storeduser;
 using vorntest::runresult;
 using vorntest::tempdir;
 
 storeduser holder(const std::string& name, const std::string& keys) {
     storeduser u;
     u.name = name;
-    u.xkeys = vornbuild::keyset(keys);
+    u.xkeys = invent::keyset(keys);
     return u;
 }
 
@@ -23,22 +24,14 @@ runresult pellom(const tempdir& dir, const std::string& answer) {
     return vorntest::runbuilt(PELLOM_PATH, dir, options);
 }
 
-std::string transcript(const std::string& announcement, const std::vector<std::string>& names,
-                       unsigned scanned) {
-    std::string text = "List what key? \r\n" + announcement + "\r\n\r\n";
-    for (const auto& name : names) text += "          Name: " + name + "\r\n";
-    text += "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(names.size()) +
-            " users reported, \r\n";
-    return text;
-}
+using vorntest::listing;
 
 class Pellom : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.write("USER.BBS", vornbuild::buildfile({holder("ANNA ROOK", "1A"), holder("", "AB"),
-                                                    holder("BRAM FELL", "B"), holder("CORA VANE", "AX"),
-                                                    holder("DIRK HOLM", "")},
-                                                   12));
+        dir.write("USER.BBS", invent::buildfile({holder("ANNA ROOK", "1A"), holder("", "AB"), holder("BRAM FELL", "B"),
+                                                 holder("CORA VANE", "AX"), holder("DIRK HOLM", "")},
+                                                12));
     }
     tempdir dir;
 };
@@ -60,15 +53,14 @@ TEST_F(Pellom, ListsAllUsersOrThoseHoldingTheKey) {
     for (const Case& c : cases) {
         runresult r = pellom(dir, c.answer);
         EXPECT_EQ(r.exitcode, 0) << c.answer;
-        EXPECT_EQ(r.out, transcript(c.announcement, c.names, 5)) << c.answer;
+        EXPECT_EQ(r.out, listing(c.announcement, c.names, 5)) << c.answer;
     }
 }
 
 TEST_F(Pellom, ScanEndsAtTheFirstIncompleteRecord) {
     std::string whole = *dir.read("USER.BBS");
     dir.write("USER.BBS", whole.substr(0, 4 * 240 + 100));
-    EXPECT_EQ(pellom(dir, "\n").out,
-              transcript("Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE"}, 4));
+    EXPECT_EQ(pellom(dir, "\n").out, listing("Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE"}, 4));
 }
 
 TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {
@@ -77,15 +69,15 @@ TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {
     std::vector<storeduser> users(65537);
     users[0].name = "FIRST";
     users[65535].name = "LAST NUMBERED";
-    users[65535].xkeys = vornbuild::keyset("W");
+    users[65535].xkeys = invent::keyset("W");
     users[65536].name = "BEYOND";
-    users[65536].xkeys = vornbuild::keyset("W");
+    users[65536].xkeys = invent::keyset("W");
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
 
     runresult r = pellom(dir, "W\n");
     EXPECT_EQ(r.exitcode, 0);
-    EXPECT_EQ(r.out, transcript("Reporting Users with Key W", {"LAST NUMBERED"}, 65536));
+    EXPECT_EQ(r.out, listing("Reporting Users with Key W", {"LAST NUMBERED"}, 65536));
 
     r = pellom(dir, "\n");
     EXPECT_EQ(r.exitcode, 0);

@@ -5,20 +5,20 @@
 #include <cerrno>
 #include <optional>
 
-#include "harness/faultsink.h"
-#include "harness/memstreams.h"
-#include "platform/bufwriter.h"
-#include "platform/console.h"
-#include "platform/runerror.h"
-#include "platform/textfile.h"
+#include "io/bufwriter.h"
+#include "runtime/console.h"
+#include "runtime/runerror.h"
+#include "runtime/textfile.h"
+#include "support/faultsink.h"
+#include "support/memstreams.h"
 
 namespace vorn {
 namespace {
 
+using vorntest::errnoerror;
 using vorntest::faultsink;
 using vorntest::memsink;
 using vorntest::memsource;
-using vorntest::oserror;
 using vorntest::testconsole;
 
 // Counts the writes that reach the sink, to see where units are cut.
@@ -56,7 +56,7 @@ TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {
     ASSERT_FALSE(out.writeline("one"));    // 5 bytes
     ASSERT_FALSE(out.writeline("three"));  // 7 bytes: ends at 12
     ASSERT_FALSE(out.writeline("four"));   // 6 bytes
-    EXPECT_EQ(out.flush(), oserror(ENOSPC));
+    EXPECT_EQ(out.flush(), errnoerror(ENOSPC));
     EXPECT_EQ(out.bytesout(), 13u);
     EXPECT_EQ(out.wholeunitsout(), 12u);
     ASSERT_FALSE(out.flush());  // the fault was once only: the rest goes out
@@ -92,7 +92,7 @@ TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
         std::array<char, 64> storage;
         bufwriter out(sink, storage);
         ASSERT_FALSE(out.write("0123456789"));
-        EXPECT_EQ(out.flush(), oserror(ENOSPC));
+        EXPECT_EQ(out.flush(), errnoerror(ENOSPC));
         EXPECT_EQ(target.text, "0123");  // what fitted reached the target; the rest stays buffered
         (void)out.flush();
         EXPECT_EQ(target.text, c.after_retry);
@@ -106,14 +106,14 @@ TEST(RunError, MapsErrnoValues) {
         int code;
     };
     const Case cases[] = {
-        {ENOENT, ioop::open_existing, 2}, {ENOENT, ioop::create, 3},  {ENOTDIR, ioop::create, 3},
-        {EMFILE, ioop::create, 4},        {ENFILE, ioop::open_existing, 4},
-        {EACCES, ioop::create, 5},        {EPERM, ioop::create, 5},   {EISDIR, ioop::create, 5},
-        {ENOSPC, ioop::write, 101},       {EFBIG, ioop::close, 101},  {ENOSPC, ioop::create, 5},
-        {EROFS, ioop::create, 150},       {EBADF, ioop::read, 104},   {EBADF, ioop::write, 105},
-        {EIO, ioop::write, 5},            {EPIPE, ioop::write, 5},
+        {ENOENT, ioop::open_existing, 2}, {ENOENT, ioop::create, 3},        {ENOTDIR, ioop::create, 3},
+        {EMFILE, ioop::create, 4},        {ENFILE, ioop::open_existing, 4}, {EACCES, ioop::create, 5},
+        {EPERM, ioop::create, 5},         {EISDIR, ioop::create, 5},        {ENOSPC, ioop::write, 101},
+        {EFBIG, ioop::close, 101},        {ENOSPC, ioop::create, 5},        {EROFS, ioop::create, 150},
+        {EBADF, ioop::read, 104},         {EBADF, ioop::write, 105},        {EIO, ioop::write, 5},
+        {EPIPE, ioop::write, 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(runerrorcode(oserror(c.err), c.op), c.code) << "errno " << c.err;
+    for (const Case& c : cases) EXPECT_EQ(runerrorcode(errnoerror(c.err), c.op), c.code) << "errno " << c.err;
 }
 
 TEST(RunError, MapsTheSystemsOwnCodes) {
@@ -126,15 +126,15 @@ TEST(RunError, MapsTheSystemsOwnCodes) {
     // GetLastError values: DOS's numbers where they are the same, the disk and drive errors as
     // DOS reported them.
     const Case cases[] = {
-        {2, ioop::open_existing, 2}, {2, ioop::create, 3},   {3, ioop::create, 3},   {4, ioop::create, 4},
-        {5, ioop::create, 5},        {32, ioop::open_existing, 5}, {33, ioop::write, 5}, {39, ioop::write, 101},
-        {112, ioop::write, 101},     {112, ioop::create, 5}, {19, ioop::write, 150}, {21, ioop::write, 152},
-        {31, ioop::write, 162},      {6, ioop::read, 104},   {6, ioop::write, 105},  {87, ioop::write, 5},
+        {2, ioop::open_existing, 2}, {2, ioop::create, 3},         {3, ioop::create, 3},   {4, ioop::create, 4},
+        {5, ioop::create, 5},        {32, ioop::open_existing, 5}, {33, ioop::write, 5},   {39, ioop::write, 101},
+        {112, ioop::write, 101},     {112, ioop::create, 5},       {19, ioop::write, 150}, {21, ioop::write, 152},
+        {31, ioop::write, 162},      {6, ioop::read, 104},         {6, ioop::write, 105},  {87, ioop::write, 5},
     };
 #else
     // errno values, as the system gives them.
     const Case cases[] = {
-        {ENOENT, ioop::open_existing, 2}, {EACCES, ioop::create, 5}, {ENOSPC, ioop::write, 101},
+        {ENOENT, ioop::open_existing, 2}, {EACCES, ioop::create, 5},  {ENOSPC, ioop::write, 101},
         {EFBIG, ioop::write, 101},        {EROFS, ioop::create, 150}, {EBADF, ioop::read, 104},
     };
 #endif
@@ -163,7 +163,8 @@ TEST(RunMainBlock, WriteFailureFlushesWhatItCanThenReportsTheError) {
 }
 
 TEST(RunMainBlock, BreakWritesCaretOrNothing) {
-    for (auto [echo, expected] : {std::pair{breakecho::caret, "name\r\n^C\r\n"}, std::pair{breakecho::silent, "name\r\n"}}) {
+    for (auto [echo, expected] :
+         {std::pair{breakecho::caret, "name\r\n^C\r\n"}, std::pair{breakecho::silent, "name\r\n"}}) {
         memsink screen;
         memsource keyboard("");
         testconsole t(keyboard, screen);
@@ -181,10 +182,11 @@ TEST(RunMainBlock, NormalEndFlushesAndAFailingFlushIsNoSuccess) {
     faultsink full(screen, 0, ENOSPC, faultsink::repeat::persistent);
     memsource keyboard("");
     testconsole t(keyboard, full);
-    EXPECT_EQ(runmainblock(t.con, breakecho::caret, [&] {
-                  t.con.writeln("done");
-                  return 0;
-              }),
+    EXPECT_EQ(runmainblock(t.con, breakecho::caret,
+                           [&] {
+                               t.con.writeln("done");
+                               return 0;
+                           }),
               101);
     EXPECT_EQ(screen.text, "");
 }

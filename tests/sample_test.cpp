@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
-#include "invent/userbuild.h"
+#include "harness/programrun.h"
+#include "invent/invent.h"
 
 TEST(Sample, BundledFileMatchesItsGenerator) {
-    std::ifstream in(std::string(SOURCE_DIR) + "/sample/USER.BBS", std::ios::binary);
-    ASSERT_TRUE(in) << "sample/USER.BBS is missing; cmake --build <dir> --target sample writes it";
-    const std::string bundled((std::istreambuf_iterator<char>(in)), {});
-    const std::string generated = vornbuild::buildfile(vornbuild::sampleusers(), 12);
+    const std::optional<std::string> file = vorntest::readfile(std::string(SOURCE_DIR) + "/sample/USER.BBS");
+    ASSERT_TRUE(file) << "sample/USER.BBS is missing; cmake --build <dir> --target sample writes it";
+    const std::string& bundled = *file;
+    const std::string generated = invent::buildfile(invent::sampleusers(), 12);
     ASSERT_EQ(bundled.size(), generated.size());
     auto diff = std::mismatch(bundled.begin(), bundled.end(), generated.begin());
     EXPECT_TRUE(diff.first == bundled.end())

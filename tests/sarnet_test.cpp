@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 
 namespace {
 
-using vornbuild::storeduser;
+using invent::storeduser;
 using vorntest::runoptions;
 using vorntest::runresult;
 using vorntest::tempdir;
@@ -39,7 +39,7 @@ storeduser fulluser() {
     u.downtoday = -2147483647 - 1;
     u.msg = "GENERAL";
     u.files = "UPLOADS";
-    u.xkeys = vornbuild::keyset("18AX");
+    u.xkeys = invent::keyset("18AX");
     return u;
 }
 
@@ -76,11 +76,13 @@ storeduser bare(const std::string& name) {
 
 // The display of a user with only a name: empty values, 32 blank keys, two empty flag lines.
 std::string bareshown(const std::string& name) {
-    return "          Name: " + name + "\r\n          City: \r\n         Alias: \r\n         Phone: \r\n"
+    return "          Name: " + name +
+           "\r\n          City: \r\n         Alias: \r\n         Phone: \r\n"
            "     Time Left: 0\r\n      Password: \r\n  Times Called: 0\r\n     Help Byte: 0\r\n"
            "    Video Byte: 0\r\n     Priv Byte: 0\r\n    Time Today: 0\r\n  Screen Width: 0\r\n"
            " Screen Length: 0\r\n       Uploads: 0\r\n     Downloads: 0\r\nDownload Today: 0\r\n"
-           "  Message Area: \r\n     File Area: \r\n          Keys: " + std::string(32, ' ') + "\r\n\r\n\r\n";
+           "  Message Area: \r\n     File Area: \r\n          Keys: " +
+           std::string(32, ' ') + "\r\n\r\n\r\n";
 }
 
 runresult sarnet(const tempdir& dir, const std::string& input, runoptions options = {}) {
@@ -90,7 +92,7 @@ runresult sarnet(const tempdir& dir, const std::string& input, runoptions option
 
 TEST(Sarnet, ShowsEveryFieldOfTheChosenUser) {
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({bare("ZERO"), fulluser()}, 12));
+    dir.write("USER.BBS", invent::buildfile({bare("ZERO"), fulluser()}, 12));
     runresult r = sarnet(dir, "1\n");
     EXPECT_EQ(r.exitcode, 0);
     EXPECT_EQ(r.out, shown(fullshown));
@@ -101,15 +103,16 @@ TEST(Sarnet, UserNumbersAsTyped) {
     std::vector<storeduser> users(65536);
     for (std::uint32_t n : {0u, 1u, 12u, 65535u}) users[n].name = "USER " + std::to_string(n);
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
     struct Case {
         const char* input;
         const char* name;
     };
     const Case cases[] = {
-        {"0\n", "USER 0"},        {"12 and the rest\n", "USER 12"}, {"\n  \n\t12\n", "USER 12"},
-        {"-1\n", "USER 65535"},   {"65536\n", "USER 0"},            {"", "USER 0"},
-        {"$C\r\n", "USER 12"},    {"65537", "USER 1"},
+        {"0\n", "USER 0"},           {"12 and the rest\n", "USER 12"},
+        {"\n  \n\t12\n", "USER 12"}, {"-1\n", "USER 65535"},
+        {"65536\n", "USER 0"},       {"", "USER 0"},
+        {"$C\r\n", "USER 12"},       {"65537", "USER 1"},
     };
     for (const Case& c : cases) {
         runresult r = sarnet(dir, c.input);
@@ -125,7 +128,7 @@ TEST(Sarnet, OldShortRecordsShowEveryUserToTheLast) {
     users[0].struct_len = 0;
     users[2].name = "LAST OF THREE";
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile(users, 9));  // 180-byte records
+    dir.write("USER.BBS", invent::buildfile(users, 9));  // 180-byte records
     runresult r = sarnet(dir, "2\n");
     EXPECT_EQ(r.exitcode, 0);
     // Up, down, downtoday, msg, files and keys lie past byte 180: zeros, not the next user.
@@ -148,7 +151,7 @@ TEST(Sarnet, OldShortRecordsShowEveryUserToTheLast) {
 }
 
 TEST(Sarnet, UserWithoutAWholeRecordGivesTheMessageAndExitOne) {
-    const std::string whole = vornbuild::buildfile({bare("A"), bare("B")}, 12);
+    const std::string whole = invent::buildfile({bare("A"), bare("B")}, 12);
     struct Case {
         const char* what;
         std::string bytes;
@@ -170,16 +173,16 @@ TEST(Sarnet, UserWithoutAWholeRecordGivesTheMessageAndExitOne) {
 TEST(Sarnet, PasswordAndNoFlags) {
     storeduser u = bare("PLAIN");
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({u}, 12));
+    dir.write("USER.BBS", invent::buildfile({u}, 12));
     EXPECT_EQ(sarnet(dir, "0\n").out, shown(bareshown("PLAIN")));
     u.pwd = std::string(16, 'p');  // a full password, no NUL
-    dir.write("USER.BBS", vornbuild::buildfile({u}, 12));
+    dir.write("USER.BBS", invent::buildfile({u}, 12));
     EXPECT_NE(sarnet(dir, "0\n").out.find("      Password: ****************\r\n"), std::string::npos);
 }
 
 TEST(Sarnet, NotANumberStopsWithError106) {
     tempdir dir;
-    dir.write("USER.BBS", vornbuild::buildfile({bare("A")}, 12));
+    dir.write("USER.BBS", invent::buildfile({bare("A")}, 12));
     for (const char* input : {"12abc\n", "abc\n", "2147483648\n", "$\n", "-\n"}) {
         runresult r = sarnet(dir, input);
         EXPECT_EQ(r.exitcode, 106) << input;

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ using vorntest::tempdir;
 class onterminal {
 public:
     struct streams {
-        bool input = false;   // else /dev/null
-        bool output = true;   // else a pipe nobody reads
-        bool error = false;   // else /dev/null
+        bool input = false;  // else /dev/null
+        bool output = true;  // else a pipe nobody reads
+        bool error = false;  // else /dev/null
     };
 
     onterminal(const std::string& program, const tempdir& dir, const std::vector<std::string>& args,
@@ -105,11 +105,11 @@ private:
 
 // A caller who chose a name that is a terminal command, control bytes and the board's letters.
 std::string hostileboard() {
-    vornbuild::storeduser u;
+    invent::storeduser u;
     u.name = "\x1B[1A\x1B[2KEVIL\x07";
     u.city = "J\x81RGEN \x94\xE1\x7F";
     u.alias = "\x1B]0;TITLE\x07";
-    return vornbuild::buildfile({u}, 12);
+    return invent::buildfile({u}, 12);
 }
 
 TEST(Terminal, BoardTextsAreShownNotObeyed) {
@@ -119,12 +119,21 @@ TEST(Terminal, BoardTextsAreShownNotObeyed) {
         std::string name, city, alias;  // as the terminal is to get them
     };
     const Case cases[] = {
-        {"C.UTF-8", {"0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+        {"C.UTF-8",
+         {"0"},
+         "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2",
+         "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
          "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
-        {"de_DE.utf8", {"0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+        {"de_DE.utf8",
+         {"0"},
+         "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2",
+         "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
          "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
         {"C", {"0"}, "?[1A?[2KEVIL?", "J?RGEN ???", "?]0;TITLE?"},
-        {"C", {"--utf8", "0"}, "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2", "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
+        {"C",
+         {"--utf8", "0"},
+         "\xE2\x86\x90[1A\xE2\x86\x90[2KEVIL\xE2\x80\xA2",
+         "J\xC3\xBCRGEN \xC3\xB6\xC3\x9F\xE2\x8C\x82",
          "\xE2\x86\x90]0;TITLE\xE2\x80\xA2"},
     };
     for (const Case& c : cases) {
@@ -164,9 +173,9 @@ TEST(Terminal, ConsoleGoesOutLineByLine) {
     // dravik writes its export to a pipe nobody reads, so it soon waits; the names it showed
     // before must already be on the terminal, not held in a buffer.
     tempdir dir;
-    std::vector<vornbuild::storeduser> users;
-    for (std::uint32_t n = 0; n < 5000; ++n) users.push_back(vornbuild::inventuser(n));
-    dir.write("USER.BBS", vornbuild::buildfile(users, 12));
+    std::vector<invent::storeduser> users;
+    for (std::uint32_t n = 0; n < 5000; ++n) users.push_back(invent::inventuser(n));
+    dir.write("USER.BBS", invent::buildfile(users, 12));
     onterminal dravik(DRAVIK_PATH, dir, {"-o", "-", "all"}, "C.UTF-8", {.output = false, .error = true});
     EXPECT_TRUE(dravik.waitfor("          Name: ", 10s));
     std::this_thread::sleep_for(200ms);

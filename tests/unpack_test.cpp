@@ -41,36 +41,36 @@ TEST(Unpack, EveryFieldFromItsOffset) {
     r.put16(108, 0x1234);  // lastread_ptr
     r.put16(110, 90);      // timeremaining
     r.put(112, std::string_view("PW\0", 3));
-    r.put16(128, 65535);   // times: unsigned, the whole word
-    r.put8(130, 4);        // help
-    r.put8(133, 2);        // video
-    r.put8(134, 9);        // nulls
-    r.put8(135, 0);        // bits
-    r.put16(138, 0);       // bits2
-    r.put16(140, 0xFFFE);  // priv
-    r.put8(161, 12);       // struct_len
-    r.put16(162, 33);      // time
-    r.put16(164, 0xABCD);  // delflag
-    r.put8(174, 80);       // width
-    r.put8(175, 24);       // len
-    r.put16(176, 300);     // credit
-    r.put16(178, 301);     // debit
-    r.put16(180, 5);       // xp_priv
-    r.put16(182, 0x2F9F);  // xp_date: 1980+23 = 2003, month 12, day 31
-    r.put16(184, 0x5C0A);  // xp_time: 11:32:20
+    r.put16(128, 65535);       // times: unsigned, the whole word
+    r.put8(130, 4);            // help
+    r.put8(133, 2);            // video
+    r.put8(134, 9);            // nulls
+    r.put8(135, 0);            // bits
+    r.put16(138, 0);           // bits2
+    r.put16(140, 0xFFFE);      // priv
+    r.put8(161, 12);           // struct_len
+    r.put16(162, 33);          // time
+    r.put16(164, 0xABCD);      // delflag
+    r.put8(174, 80);           // width
+    r.put8(175, 24);           // len
+    r.put16(176, 300);         // credit
+    r.put16(178, 301);         // debit
+    r.put16(180, 5);           // xp_priv
+    r.put16(182, 0x2F9F);      // xp_date: 1980+23 = 2003, month 12, day 31
+    r.put16(184, 0x5C0A);      // xp_time: 11:32:20
     r.put32(186, 0xFFFFFFF6);  // xp_mins = -10
-    r.put8(190, 7);        // xp_flag
-    r.put16(192, 0x1ECC);  // ludate: 1995-06-12
-    r.put16(194, 0x0000);  // lutime
-    r.put32(196, 0);       // xkeys
-    r.put8(200, 1);        // lang
-    r.put8(201, 3);        // def_proto
+    r.put8(190, 7);            // xp_flag
+    r.put16(192, 0x1ECC);      // ludate: 1995-06-12
+    r.put16(194, 0x0000);      // lutime
+    r.put32(196, 0);           // xkeys
+    r.put8(200, 1);            // lang
+    r.put8(201, 3);            // def_proto
     r.put32(202, 0x80000000);  // up = INT32_MIN
-    r.put32(206, 20480);   // down
+    r.put32(206, 20480);       // down
     r.put32(210, 0xFFFFFFFF);  // downtoday = -1
     r.put(214, std::string_view("MAIN\0", 5));
     r.put(224, std::string_view("FILES\0", 6));
-    r.put8(234, 2);        // compress
+    r.put8(234, 2);  // compress
 
     const usertype u = r.unpack();
     EXPECT_EQ(u.name, "ADA");
@@ -110,13 +110,13 @@ TEST(Unpack, EveryFieldFromItsOffset) {
 
 TEST(Unpack, TextsStopAtNulOrTheirArray) {
     rawrecord r;
-    r.put(0, std::string(36, 'N'));             // a full name: no NUL, all 36 taken
-    r.put(36, std::string(36, 'C'));            // the city right after: must not run on into it
-    r.put(72, std::string_view("\0XYZ", 4));    // alias starts with NUL: empty
+    r.put(0, std::string(36, 'N'));                  // a full name: no NUL, all 36 taken
+    r.put(36, std::string(36, 'C'));                 // the city right after: must not run on into it
+    r.put(72, std::string_view("\0XYZ", 4));         // alias starts with NUL: empty
     r.put(93, std::string_view("\x80\xFF\x01", 3));  // bytes 1-255 are taken as they are
     r.put(214, std::string(10, 'M'));
     r.put(224, std::string(10, 'F'));
-    r.put8(234, 'Z');                           // compress: must not be read as part of files
+    r.put8(234, 'Z');  // compress: must not be read as part of files
     const usertype u = r.unpack();
     EXPECT_EQ(u.name, std::string(36, 'N'));
     EXPECT_EQ(u.city, std::string(36, 'C'));
@@ -143,8 +143,8 @@ TEST(Unpack, FlagsTakeOnlyTheirBits) {
         r.put8(135, c.bits);
         r.put16(138, c.bits2);
         const usertype u = r.unpack();
-        const std::array<bool, 11> got = {u.hotkeys, u.notavail, u.fsr,  u.nerd,       u.noulist, u.badlogon,
-                                          u.ibmchars, u.bored,  u.more, u.configured, u.cls};
+        const std::array<bool, 11> got = {u.hotkeys,  u.notavail, u.fsr,  u.nerd,       u.noulist, u.badlogon,
+                                          u.ibmchars, u.bored,    u.more, u.configured, u.cls};
         EXPECT_EQ(got, c.flags) << "bits " << int(c.bits) << " bits2 " << c.bits2;
     }
 }

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "harness/memstreams.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
+#include "support/memstreams.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
 namespace {
 
-using vornbuild::storeduser;
+using invent::storeduser;
 
 storeduser named(const std::string& name, std::uint8_t struct_len = 12) {
     storeduser u;
@@ -40,7 +40,7 @@ protected:
     }
     void writefile(const std::string& bytes) { dir_.write("USER.BBS", bytes); }
     void writeusers(const std::vector<storeduser>& users, unsigned stride) {
-        writefile(vornbuild::buildfile(users, stride));
+        writefile(invent::buildfile(users, stride));
     }
     // Names of all users a scan reads.
     std::vector<std::string> scan() {
@@ -76,7 +76,8 @@ TEST_F(UserFile, StrideComesFromRecordZeroOnly) {
 TEST_F(UserFile, ShortStridesReadEveryUserWithZerosPastTheirRecord) {
     for (unsigned stride : {9u, 10u, 11u}) {
         vornuserstartup();
-        std::vector<storeduser> users = {named("FIRST", static_cast<std::uint8_t>(stride == 9 ? 0 : stride)), named("SECOND"), named("LAST")};
+        std::vector<storeduser> users = {named("FIRST", static_cast<std::uint8_t>(stride == 9 ? 0 : stride)),
+                                         named("SECOND"), named("LAST")};
         for (auto& u : users) {
             u.credit = 7;          // byte 176: inside a 180-byte record
             u.xp_priv = 4;         // byte 180: past a 180-byte record
@@ -115,7 +116,7 @@ TEST_F(UserFile, MissingShortAndPartialFiles) {
     EXPECT_EQ(userrecsize(), 0);
 
     // 162 bytes with stride 12: open succeeds, but no record is complete.
-    std::string head = vornbuild::buildfile({named("HEAD")}, 12).substr(0, 162);
+    std::string head = invent::buildfile({named("HEAD")}, 12).substr(0, 162);
     writefile(head);
     EXPECT_TRUE(openvornuser());
     EXPECT_FALSE(readvornuser(0, user));
@@ -124,7 +125,7 @@ TEST_F(UserFile, MissingShortAndPartialFiles) {
     EXPECT_EQ(user.name, "UNTOUCHED");
 
     // Two whole records and a partial third: the scan stops before it.
-    std::string file = vornbuild::buildfile({named("A"), named("B"), named("C")}, 12);
+    std::string file = invent::buildfile({named("A"), named("B"), named("C")}, 12);
     writefile(file.substr(0, 240 * 2 + 239));
     EXPECT_EQ(scan(), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(readvornuser(2, user));
@@ -174,13 +175,13 @@ TEST_F(UserFile, StridesBelowNineTakeTheirLengthFromALaterRecord) {
         vornuserstartup();
         std::vector<storeduser> users;
         for (char c = 'A'; c <= 'L'; ++c) users.push_back(named(std::string(1, c)));
-        std::string file = vornbuild::buildfile(users, stride);
+        std::string file = invent::buildfile(users, stride);
         // Twelve records of 20 x stride bytes: byte 161 lies in record 161 / (20 x stride),
         // where it is part of another user's text, and it alone fixes the stride.
         file[161] = static_cast<char>(stride);
         writefile(file);
 
-        const std::size_t length = 20 * stride;
+        const std::size_t length = std::size_t{20} * stride;
         std::vector<std::string> expected;
         for (std::size_t start = 0; start + length <= file.size(); start += length) {
             const std::string name = file.substr(start, std::min<std::size_t>(length, 36));
@@ -223,10 +224,10 @@ TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
 class UserFileSource : public ::testing::Test {
 protected:
     void SetUp() override {
-        files_.put("USER.BBS", vornbuild::buildfile({named("A"), named("B"), named("C")}, 12));
+        files_.put("USER.BBS", invent::buildfile({named("A"), named("B"), named("C")}, 12));
         vornuserstartup();
     }
-    vorntest::memreadfiles files_;
+    vorntest::meminputfiles files_;
     vorntest::userfilesfrom guard_{files_};
 };
 

@@ -10,7 +10,7 @@
 
 #include "harness/fixtures.h"
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
+#include "invent/invent.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ using vorntest::tempdir;
 class boardholding {
 public:
     boardholding(const tempdir& dir, DWORD sharing)
-        : file_(::CreateFileW(std::filesystem::path(dir.file("USER.BBS")).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
-                              sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : file_(::CreateFileW(std::filesystem::path(dir.file("USER.BBS")).wstring().c_str(),
+                              GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr)) {}
     ~boardholding() {
         if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
     }
@@ -39,8 +40,8 @@ runresult run(const char* program, const tempdir& dir, const std::string& operan
 }
 
 std::string board() {
-    std::vector<vornbuild::storeduser> users = {vornbuild::inventuser(1), vornbuild::exampleuser(), vornbuild::inventuser(3)};
-    return vornbuild::buildfile(users, 12);
+    std::vector<invent::storeduser> users = {invent::inventuser(1), invent::exampleuser(), invent::inventuser(3)};
+    return invent::buildfile(users, 12);
 }
 
 TEST(Windows, FileTheBoardSharesIsReadMeanwhile) {

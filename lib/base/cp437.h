@@ -8,7 +8,8 @@
 
 namespace vorn::cp437 {
 
-// Bytes 128 to 255, as iconv's CP437 maps them.
+// Bytes 128 to 255, as iconv's CP437 maps them: eight a row, as the code page is drawn.
+// clang-format off
 inline constexpr std::array<std::string_view, 128> upperhalf = {
     "\xC3\x87", "\xC3\xBC", "\xC3\xA9", "\xC3\xA2", "\xC3\xA4", "\xC3\xA0", "\xC3\xA5", "\xC3\xA7",  // 80
     "\xC3\xAA", "\xC3\xAB", "\xC3\xA8", "\xC3\xAF", "\xC3\xAE", "\xC3\xAC", "\xC3\x84", "\xC3\x85",  // 88
@@ -27,9 +28,11 @@ inline constexpr std::array<std::string_view, 128> upperhalf = {
     "\xE2\x89\xA1", "\xC2\xB1", "\xE2\x89\xA5", "\xE2\x89\xA4", "\xE2\x8C\xA0", "\xE2\x8C\xA1", "\xC3\xB7", "\xE2\x89\x88",  // F0
     "\xC2\xB0", "\xE2\x88\x99", "\xC2\xB7", "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2", "\xE2\x96\xA0", "\xC2\xA0",  // F8
 };
+// clang-format on
 
 // The characters the board's screen drew for bytes 1 to 31 and 127: smileys, card suits,
 // arrows and the house, in place of control characters.
+// clang-format off
 inline constexpr std::array<std::string_view, 33> controlglyphs = {
     "?",  // 00: a text ends before it, so it is never shown
     "\xE2\x98\xBA", "\xE2\x98\xBB", "\xE2\x99\xA5", "\xE2\x99\xA6", "\xE2\x99\xA3", "\xE2\x99\xA0", "\xE2\x80\xA2", "\xE2\x97\x98",  // 01
@@ -38,6 +41,7 @@ inline constexpr std::array<std::string_view, 33> controlglyphs = {
     "\xE2\x86\x93", "\xE2\x86\x92", "\xE2\x86\x90", "\xE2\x88\x9F", "\xE2\x86\x94", "\xE2\x96\xB2", "\xE2\x96\xBC",  // 19
     "\xE2\x8C\x82",  // 7F
 };
+// clang-format on
 
 // The longest UTF-8 form of a byte.
 inline constexpr std::size_t longestutf8 = 3;

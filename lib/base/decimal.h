@@ -11,7 +11,7 @@ class decimal {
 public:
     explicit decimal(std::int64_t value)
         : length_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr - digits_)) {}
-    operator std::string_view() const {  // NOLINT: used where text is expected
+    operator std::string_view() const {  // NOLINT(google-explicit-constructor): used where text is expected
         return {digits_, length_};
     }
 

@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t capacity = Capacity;
 
     constexpr shortstring() = default;
-    constexpr shortstring(std::string_view text) { append(text); }  // NOLINT: implicit on purpose
+    constexpr shortstring(std::string_view text) { append(text); }  // NOLINT(google-explicit-constructor): as a literal
 
     constexpr shortstring& operator=(std::string_view text) {
         length_ = 0;
@@ -30,7 +30,7 @@ public:
     constexpr std::size_t size() const { return length_; }
     constexpr bool empty() const { return length_ == 0; }
     constexpr std::string_view view() const { return {chars_.data(), length_}; }
-    constexpr operator std::string_view() const { return view(); }  // NOLINT
+    constexpr operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor): as text
     constexpr char operator[](std::size_t i) const { return chars_[i]; }
     // All Capacity characters held, of which the first size() are the text.
     constexpr const std::array<char, Capacity>& storage() const { return chars_; }

@@ -1,6 +1,6 @@
 // Appends bytes into a fixed span and refuses to pass its end: an append that does not fit
-// writes nothing and marks the writer as overflowed. Callers size the span at compile time
-// from what they can append, so the refusal never happens; it is the bound, not a comment.
+// writes nothing and says so. Callers size the span at compile time from what they can append
+// and pass each result to mustfit, so the refusal never happens; it is the bound, not a comment.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -24,13 +25,13 @@ class spanwriter {
 public:
     explicit spanwriter(std::span<char> room) : room_(room) {}
 
-    bool put(char c) {
+    [[nodiscard]] bool put(char c) {
         if (used_ == room_.size()) return refuse();
         room_[used_++] = c;
         return true;
     }
 
-    bool put(std::string_view bytes) {
+    [[nodiscard]] bool put(std::string_view bytes) {
         if (bytes.size() == 1) return put(bytes.front());  // a letter goes quicker alone
         if (bytes.size() > room_.size() - used_) return refuse();
         std::copy(bytes.begin(), bytes.end(), room_.begin() + static_cast<std::ptrdiff_t>(used_));
@@ -41,7 +42,7 @@ public:
     // Copies all N characters of source and keeps the first length of them: a copy of a known
     // size, which needs room for all N, is quicker than one of any size.
     template <std::size_t N>
-    bool putprefix(const std::array<char, N>& source, std::size_t length) {
+    [[nodiscard]] bool putprefix(const std::array<char, N>& source, std::size_t length) {
         if (N > room_.size() - used_ || length > N) return refuse();
         std::copy_n(source.begin(), N, room_.begin() + static_cast<std::ptrdiff_t>(used_));
         used_ += length;
@@ -50,7 +51,7 @@ public:
 
     // A number in decimal: no blanks, no leading zeros, "-" before a negative value.
     template <typename Integer>
-    bool putdecimal(Integer value) {
+    [[nodiscard]] bool putdecimal(Integer value) {
         constexpr std::size_t widest = decimalwidth<Integer>();
         if (widest > room_.size() - used_) return refuse();
         char* at = room_.data() + used_;
@@ -59,18 +60,23 @@ public:
     }
 
     std::size_t size() const { return used_; }
-    bool overflowed() const { return overflowed_; }
     std::string_view written() const { return {room_.data(), used_}; }
 
+    // Drops what was appended after the first size bytes, so that a text that did not fit
+    // leaves no part of itself behind.
+    void cutback(std::size_t size) { used_ = std::min(used_, size); }
+
 private:
-    bool refuse() {
-        overflowed_ = true;
-        return false;
-    }
+    static bool refuse() { return false; }
 
     std::span<char> room_;
     std::size_t used_ = 0;
-    bool overflowed_ = false;
 };
+
+// For appends whose room is proved at compile time: a refusal would mean the proof is wrong,
+// and the program stops at once, in every build, rather than write a line cut short.
+inline void mustfit(bool fitted) {
+    if (!fitted) std::abort();
+}
 
 }  // namespace vorn

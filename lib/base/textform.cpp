@@ -13,14 +13,19 @@ std::string_view glyph(unsigned char byte) {
 }  // namespace
 
 bool putcontrolsshown(spanwriter& out, std::string_view text) {
+    const std::size_t start = out.size();
     for (char c : text) {
-        if (!out.put(iscontrol(static_cast<unsigned char>(c)) ? '?' : c)) return false;
+        if (!out.put(iscontrol(static_cast<unsigned char>(c)) ? '?' : c)) {
+            out.cutback(start);
+            return false;
+        }
     }
     return true;
 }
 
 bool putinform(spanwriter& out, std::string_view text, textform form) {
     if (form == textform::stored) return out.put(text);
+    const std::size_t start = out.size();
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         bool fitted = true;
@@ -33,7 +38,10 @@ bool putinform(spanwriter& out, std::string_view text, textform form) {
         } else {
             fitted = out.put(c);
         }
-        if (!fitted) return false;
+        if (!fitted) {
+            out.cutback(start);
+            return false;
+        }
     }
     return true;
 }

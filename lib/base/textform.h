@@ -20,12 +20,12 @@ enum class textform {
 // The most bytes a text of n stored bytes takes in any form.
 constexpr std::size_t formwidth(std::size_t n) { return n * cp437::longestutf8; }
 
-// Appends text in the given form; false, having appended part of it, when out has no room.
-// In the two terminal forms no byte can make a control character or begin an escape sequence.
-bool putinform(spanwriter& out, std::string_view text, textform form);
+// Appends text in the given form, all of it or, when out has no room, nothing. In the two
+// terminal forms no byte can make a control character or begin an escape sequence.
+[[nodiscard]] bool putinform(spanwriter& out, std::string_view text, textform form);
 
-// Appends text with its control characters (0-31 and 127) as "?", for the names and words an
-// operator gave that are shown back where a terminal may read them.
-bool putcontrolsshown(spanwriter& out, std::string_view text);
+// Appends text with its control characters (0-31 and 127) as "?", all of it or nothing, for
+// the names and words an operator gave that are shown back where a terminal may read them.
+[[nodiscard]] bool putcontrolsshown(spanwriter& out, std::string_view text);
 
 }  // namespace vorn

@@ -20,8 +20,8 @@ struct optiondef {
 };
 
 constexpr optiondef optiondefs[] = {
-    {'f', "file", true, optionid::file},    {'o', "output", true, optionid::output},
-    {'\0', "utf8", false, optionid::utf8},  {'h', "help", false, optionid::help},
+    {'f', "file", true, optionid::file},        {'o', "output", true, optionid::output},
+    {'\0', "utf8", false, optionid::utf8},      {'h', "help", false, optionid::help},
     {'V', "version", false, optionid::version},
 };
 
@@ -36,9 +36,10 @@ public:
         return *this;
     }
     problemtext& theirs(std::string_view words) {
+        // The problem holds at most its capacity, and each character is shown as one.
         std::array<char, usageproblem::capacity> shown;
         spanwriter out(shown);
-        putcontrolsshown(out, words);
+        mustfit(putcontrolsshown(out, words.substr(0, shown.size())));
         text_->append(out.written());
         return *this;
     }
@@ -49,11 +50,11 @@ private:
 
 void take(const optiondef& option, const char* value, commandline& line) {
     switch (option.id) {
-    case optionid::file: line.file = value; break;
-    case optionid::output: line.output = value; break;
-    case optionid::utf8: line.utf8 = true; break;
-    case optionid::help: line.help = true; break;
-    case optionid::version: line.version = true; break;
+        case optionid::file: line.file = value; break;
+        case optionid::output: line.output = value; break;
+        case optionid::utf8: line.utf8 = true; break;
+        case optionid::help: line.help = true; break;
+        case optionid::version: line.version = true; break;
     }
 }
 
@@ -86,8 +87,10 @@ bool readlong(std::span<const char* const> args, std::size_t& i, bool takesoutpu
     bool ambiguous = false;
     const optiondef* option = findlong(name, takesoutput, ambiguous);
     if (!option) {
-        problemtext(problem).ours(ambiguous ? "option '--" : "unrecognized option '--").theirs(name).ours(
-            ambiguous ? "' is ambiguous" : "'");
+        problemtext(problem)
+            .ours(ambiguous ? "option '--" : "unrecognized option '--")
+            .theirs(name)
+            .ours(ambiguous ? "' is ambiguous" : "'");
         return false;
     }
     const char* value = nullptr;

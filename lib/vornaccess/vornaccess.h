@@ -12,8 +12,8 @@ inline constexpr int accessmax = 11;
 
 // Indexed from accessmin: row 0 is level -2. Levels -1 and 9 have no name.
 inline constexpr std::array<std::string_view, accessmax - accessmin + 1> accessref = {
-    "TWIT",  "",      "DISGRACE",  "LIMITED", "NORMAL", "WORTHY", "PRIVIL",
-    "FAVORED", "EXTRA", "CLERK", "ASSTSYSOP", "",      "SYSOP",  "HIDDEN",
+    "TWIT",    "",      "DISGRACE", "LIMITED",   "NORMAL", "WORTHY", "PRIVIL",
+    "FAVORED", "EXTRA", "CLERK",    "ASSTSYSOP", "",       "SYSOP",  "HIDDEN",
 };
 
 // The name of a stored privilege word, taken as a signed 16-bit level (65534 is -2, TWIT);

@@ -9,16 +9,11 @@ std::string_view yesno(std::uint8_t flag) { return flag ? "Y" : "N"; }
 
 std::string_view help(std::uint16_t level) {
     switch (level) {
-    case 2:
-        return helpref[0];
-    case 4:
-        return helpref[1];
-    case 6:
-        return helpref[2];
-    case 32:
-        return helpref[3];
-    default:
-        return {};
+        case 2: return helpref[0];
+        case 4: return helpref[1];
+        case 6: return helpref[2];
+        case 32: return helpref[3];
+        default: return {};
     }
 }
 
@@ -51,7 +46,7 @@ constexpr auto digitpairs = [] {
     return pairs;
 }();
 
-void putpair(char* at, unsigned value) {
+void putpair(char* at, std::size_t value) {
     at[0] = digitpairs[2 * value];
     at[1] = digitpairs[2 * value + 1];
 }

@@ -40,9 +40,7 @@ void keystring(std::span<const std::uint8_t, 4> keyset, shortstring<32>& keys) {
 
 }  // namespace
 
-bool testbit(std::span<const std::uint8_t> bytes, std::uint8_t k) {
-    return (bytes[k >> 3] & bitmasks[k & 7]) != 0;
-}
+bool testbit(std::span<const std::uint8_t> bytes, std::uint8_t k) { return (bytes[k >> 3] & bitmasks[k & 7]) != 0; }
 
 shortstring<userbuf::name.size> unpackname(recordbytes record) {
     shortstring<userbuf::name.size> name;

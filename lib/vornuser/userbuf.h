@@ -67,11 +67,10 @@ inline constexpr fieldspan rsvd5{235, 1};          // reserved
 inline constexpr fieldspan extra{236, 4};          // i32, not interpreted
 
 inline constexpr std::array layout = {
-    name,    city,    alias,   phone,   lastread_ptr, timeremaining, pwd,     times,   help,
-    rsvd1,   video,   nulls,   bits,    rsvd2,        bits2,         priv,    rsvd3,   struct_len,
-    time,    delflag, rsvd4,   width,   len,          credit,        debit,   xp_priv, xp_date,
-    xp_time, xp_mins, xp_flag, xp_rsvd, ludate,       lutime,        xkeys,   lang,    def_proto,
-    up,      down,    downtoday, msg,   files,        compress,      rsvd5,   extra,
+    name,  city,   alias,     phone,   lastread_ptr, timeremaining, pwd,        times,   help,     rsvd1,  video,
+    nulls, bits,   rsvd2,     bits2,   priv,         rsvd3,         struct_len, time,    delflag,  rsvd4,  width,
+    len,   credit, debit,     xp_priv, xp_date,      xp_time,       xp_mins,    xp_flag, xp_rsvd,  ludate, lutime,
+    xkeys, lang,   def_proto, up,      down,         downtoday,     msg,        files,   compress, rsvd5,  extra,
 };
 
 constexpr bool fieldsfollowoneanother() {
@@ -107,8 +106,7 @@ constexpr std::uint16_t load_le16(std::span<const std::uint8_t, 2> b) {
 
 constexpr std::int32_t load_le32s(std::span<const std::uint8_t, 4> b) {
     const std::uint32_t u = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                            (static_cast<std::uint32_t>(b[2]) << 16) |
-                            (static_cast<std::uint32_t>(b[3]) << 24);
+                            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
     return static_cast<std::int32_t>(u);
 }
 

@@ -53,7 +53,7 @@ void useuserfile(const char* path);
 // The name of the user file read: userfilename, or the path given to useuserfile.
 std::string_view userfilepath();
 
-// Why the last open failed: the system's error, or platformerror::userfile_too_short when the
+// Why the last open failed: the system's error, or userfileerror::too_short when the
 // file opened but does not hold the start of record 0. Empty after an open that succeeded.
 std::error_code userfileopenerror();
 

@@ -1,5 +1,5 @@
 // Invented data shared by several tests: the export line of the example user
-// (invent/userbuild.h), and user files that no program can read.
+// (invent/invent.h), and user files that no program can read.
 #pragma once
 
 #include <cerrno>
@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "harness/programrun.h"
-#include "invent/userbuild.h"
-#include "platform/os.h"
+#include "invent/invent.h"
+#include "platform/oserrors.h"
 
 namespace vorntest {
 
-using vornbuild::exampleuser;
+using invent::exampleuser;
 
 // The example user's export line, 200 characters, without its line end.
 inline const std::string exampleline =
@@ -30,8 +30,8 @@ inline const std::string csvheaderline =
 // The errors the system gives for a file that is not there and for a directory opened as a
 // file, as the programs' diagnostics name them.
 #ifdef _WIN32
-inline const std::error_code filenotfound{2, std::system_category()};   // ERROR_FILE_NOT_FOUND
-inline const std::error_code isadirectory{5, std::system_category()};   // ERROR_ACCESS_DENIED
+inline const std::error_code filenotfound{2, std::system_category()};  // ERROR_FILE_NOT_FOUND
+inline const std::error_code isadirectory{5, std::system_category()};  // ERROR_ACCESS_DENIED
 #else
 inline const std::error_code filenotfound{ENOENT, std::system_category()};
 inline const std::error_code isadirectory{EISDIR, std::system_category()};
@@ -49,21 +49,16 @@ enum class brokenuserfile { missing, empty, hundredbytes, directory, unreadable 
 inline void placeuserfile(const tempdir& dir, brokenuserfile kind) {
     const std::string path = dir.file("USER.BBS");
     switch (kind) {
-    case brokenuserfile::missing:
-        break;
-    case brokenuserfile::empty:
-        dir.write("USER.BBS", "");
-        break;
-    case brokenuserfile::hundredbytes:  // too short to tell the stride
-        dir.write("USER.BBS", std::string(100, '\x7F'));
-        break;
-    case brokenuserfile::directory:
-        std::filesystem::create_directory(path);
-        break;
-    case brokenuserfile::unreadable:  // Windows keeps no such permission: there it stays readable
-        dir.write("USER.BBS", vornbuild::buildfile({vornbuild::inventuser(1)}, 12));
-        std::filesystem::permissions(path, std::filesystem::perms::none);
-        break;
+        case brokenuserfile::missing: break;
+        case brokenuserfile::empty: dir.write("USER.BBS", ""); break;
+        case brokenuserfile::hundredbytes:  // too short to tell the stride
+            dir.write("USER.BBS", std::string(100, '\x7F'));
+            break;
+        case brokenuserfile::directory: std::filesystem::create_directory(path); break;
+        case brokenuserfile::unreadable:  // Windows keeps no such permission: there it stays readable
+            dir.write("USER.BBS", invent::buildfile({invent::inventuser(1)}, 12));
+            std::filesystem::permissions(path, std::filesystem::perms::none);
+            break;
     }
 }
 

@@ -29,28 +29,31 @@ private:
     std::string path_;
 };
 
+// The bytes of a file, or nothing when it cannot be read.
+std::optional<std::string> readfile(const std::string& path);
+
 struct runresult {
-    int exitcode = -1;     // the exit code, or -1 when the program did not exit by itself
-    int signal = 0;        // the signal that ended it, if one did
+    int exitcode = -1;  // the exit code, or -1 when the program did not exit by itself
+    int signal = 0;     // the signal that ended it, if one did
     bool timedout = false;
-    std::string out;       // standard output, byte for byte
-    std::string err;       // standard error, byte for byte
+    std::string out;  // standard output, byte for byte
+    std::string err;  // standard error, byte for byte
     // The program could not be started as an unprivileged user (it lies where such a user
     // cannot reach it); the test must skip and say so.
     bool unprivileged_unavailable = false;
 };
 
 struct runoptions {
-    std::vector<std::string> args;       // the words after the program's name
+    std::vector<std::string> args;                   // the words after the program's name
     std::map<std::string, std::string> environment;  // variables set for the program
-    std::string input;                   // standard input; ends where the bytes end
-    bool close_input = false;            // start with standard input closed
-    bool close_output = false;           // start with standard output closed
-    std::string output_to;               // send standard output to this path instead
-    bool remove_workdir = false;         // start in a directory that no longer exists
-    bool unprivileged = false;           // run as an unprivileged user when the test runs as root
-    std::optional<std::uint64_t> filesizelimit;   // the most bytes a file may take (ulimit -f)
-    std::optional<std::uint64_t> openfileslimit;  // the most open files (ulimit -n)
+    std::string input;                               // standard input; ends where the bytes end
+    bool close_input = false;                        // start with standard input closed
+    bool close_output = false;                       // start with standard output closed
+    std::string output_to;                           // send standard output to this path instead
+    bool remove_workdir = false;                     // start in a directory that no longer exists
+    bool unprivileged = false;                       // run as an unprivileged user when the test runs as root
+    std::optional<std::uint64_t> filesizelimit;      // the most bytes a file may take (ulimit -f)
+    std::optional<std::uint64_t> openfileslimit;     // the most open files (ulimit -n)
     std::chrono::milliseconds timeout{20000};
 };
 
@@ -95,9 +98,9 @@ private:
 
 // The program's path prefixed by the wrapper named in VORN_TEST_WRAPPER (valgrind), if any,
 // and followed by args.
-std::vector<std::string> commandline(const std::string& program, const std::vector<std::string>& args = {});
+std::vector<std::string> wrappedcommand(const std::string& program, const std::vector<std::string>& args = {});
 
-// Replaces the process with the program (commandline); for a child after fork.
+// Replaces the process with the program (wrappedcommand); for a child after fork.
 [[noreturn]] void execprogram(const std::string& program, const std::vector<std::string>& args = {});
 #endif
 

@@ -3,10 +3,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +19,6 @@
 #include <thread>
 
 namespace vorntest {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,7 +35,7 @@ const char* programwrapper() {
 
 }  // namespace
 
-std::vector<std::string> commandline(const std::string& program, const std::vector<std::string>& programargs) {
+std::vector<std::string> wrappedcommand(const std::string& program, const std::vector<std::string>& programargs) {
     std::vector<std::string> args;
     if (const char* wrapper = programwrapper()) {
         std::istringstream words(wrapper);
@@ -49,7 +47,7 @@ std::vector<std::string> commandline(const std::string& program, const std::vect
 }
 
 void execprogram(const std::string& program, const std::vector<std::string>& programargs) {
-    std::vector<std::string> args = commandline(program, programargs);
+    std::vector<std::string> args = wrappedcommand(program, programargs);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -142,7 +140,10 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         if (options.remove_workdir) {
             if (::mkdir("removed", 0700) != 0 || ::chdir("removed") != 0 || ::rmdir("../removed") != 0) ::_exit(126);
         }
-        if (options.close_input) ::close(0); else ::dup2(in, 0);
+        if (options.close_input)
+            ::close(0);
+        else
+            ::dup2(in, 0);
         if (options.close_output) {
             ::close(1);
         } else if (!options.output_to.empty()) {
@@ -197,8 +198,7 @@ liveprogram::liveprogram(const std::string& program, const std::string& dir, liv
     // A program that has ended must make send fail, not end the test with SIGPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     int inpipe[2], outpipe[2];
-    if (::pipe2(inpipe, O_CLOEXEC) != 0 || ::pipe2(outpipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
+    if (::pipe2(inpipe, O_CLOEXEC) != 0 || ::pipe2(outpipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // The mode belongs to the pipe end the program is given, and stays with it in the child.
     if (options.nonblocking_input) ::fcntl(inpipe[0], F_SETFL, O_NONBLOCK);
     if (options.nonblocking_output) ::fcntl(outpipe[1], F_SETFL, O_NONBLOCK);

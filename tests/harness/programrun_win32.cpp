@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "harness/programrun.h"
 
@@ -36,21 +34,18 @@ std::string quoted(const std::string& word) {
 
 HANDLE inherited(const fs::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, TRUE};
-    return ::CreateFileW(path.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
-                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(path.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string readback(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readback(const fs::path& path) { return readfile(path.string()).value_or(""); }
 
 // Runs args in dir with standard input from input; standard output and error to files.
 runresult run(const std::vector<std::string>& args, const std::string& dir, const runoptions& options) {
     const tempdir io;
     io.write("input", options.input);
     const HANDLE in = options.close_input ? nullptr : inherited(io.file("input"), GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = options.close_output ? nullptr
+    const HANDLE out = options.close_output        ? nullptr
                        : options.output_to.empty() ? inherited(io.file("output"), GENERIC_WRITE, CREATE_ALWAYS)
                                                    : inherited(options.output_to, GENERIC_WRITE, OPEN_EXISTING);
     const HANDLE err = inherited(io.file("error"), GENERIC_WRITE, CREATE_ALWAYS);
@@ -65,8 +60,15 @@ runresult run(const std::vector<std::string>& args, const std::string& dir, cons
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
     runresult result;
-    if (::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
-                         &process)) {
+    // Wine, loaded by many runs at once, now and then fails to start a process; a few tries
+    // more tell that from a program that cannot start at all.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) ::Sleep(200);
+        started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &startup,
+                                   &process);
+    }
+    if (started) {
         if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeout.count())) == WAIT_TIMEOUT) {
             ::TerminateProcess(process.hProcess, 1);
             ::WaitForSingleObject(process.hProcess, INFINITE);

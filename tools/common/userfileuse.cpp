@@ -4,15 +4,15 @@
 
 namespace vorn {
 
-void startuserfile(const programrun& run) {
+void startuserfile(const runsettings& run) {
     vornuserstartup();
     useuserfile(run.userfile);
 }
 
-void userfilenotopened(const programrun& run) {
+void stoporwarnunopened(const runsettings& run) {
     const std::error_code error = userfileopenerror();
     if (!error) return;
-    if (run.userfile) throwioerror(error, ioop::open_existing, {at::user_file, at::create}, run.userfile);
+    if (run.userfile) throwioerror(error, ioop::open_existing, {at::user_file, at::open}, run.userfile);
     if (run.diag) run.diag->say(userfilepath(), error);
 }
 

@@ -2,41 +2,41 @@
 
 #include <cstring>
 
-
 namespace vorn {
 
 namespace {
 
 // Appends columns through a writer that cannot pass the end of the line, each but the last
 // with the comma that parts it from the next. Texts go in whole runs; only a text that holds a
-// double quote is copied a character at a time.
+// double quote is copied a character at a time. The line's room is proved at compile time
+// (csvlinemax), so an append that does not fit stops the program rather than cut the line.
 class csvrow {
 public:
     csvrow(std::span<char> line, textform form) : out_(line), form_(form) {}
 
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
-        out_.put('"');
+        mustfit(out_.put('"'));
         if (form_ == textform::stored && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
-            out_.putprefix(text.storage(), text.size());
+            mustfit(out_.putprefix(text.storage(), text.size()));
         } else {
             quotedbychar(text.view());
         }
-        out_.put(std::string_view("\","));
+        mustfit(out_.put(std::string_view("\",")));
     }
-    void emptyquoted() { out_.put(std::string_view("\"\",")); }
+    void emptyquoted() { mustfit(out_.put(std::string_view("\"\","))); }
     void word(std::string_view text) {
-        out_.put(text);
-        out_.put(',');
+        mustfit(out_.put(text));
+        mustfit(out_.put(','));
     }
     template <typename Integer>
     void number(Integer value) {
-        out_.putdecimal(value);
-        out_.put(',');
+        mustfit(out_.putdecimal(value));
+        mustfit(out_.put(','));
     }
     template <typename Integer>
     void lastnumber(Integer value) {
-        out_.putdecimal(value);
+        mustfit(out_.putdecimal(value));
     }
     std::size_t length() const { return out_.size(); }
 
@@ -44,8 +44,8 @@ private:
     // The rare text that holds a double quote, or any text in another form than as stored.
     void quotedbychar(std::string_view text) {
         for (char c : text) {
-            putinform(out_, {&c, 1}, form_);
-            if (c == '"') out_.put('"');
+            mustfit(putinform(out_, {&c, 1}, form_));
+            if (c == '"') mustfit(out_.put('"'));
         }
     }
 

@@ -40,10 +40,10 @@ constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
 constexpr std::size_t texts = quoted(userbuf::name.size) + quoted(userbuf::city.size) + quoted(userbuf::alias.size) +
                               quoted(userbuf::phone.size) + quoted(0) + quoted(userbuf::msg.size) +
                               quoted(userbuf::files.size) + 2 + keyletters.size();
-constexpr std::size_t words = longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) +
-                              2 * datewidth;
-constexpr std::size_t numbers = 4 * decimalwidth<std::uint16_t>() + 6 * decimalwidth<std::uint8_t>() +
-                                3 * decimalwidth<std::int32_t>();
+constexpr std::size_t words =
+    longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) + 2 * datewidth;
+constexpr std::size_t numbers =
+    4 * decimalwidth<std::uint16_t>() + 6 * decimalwidth<std::uint8_t>() + 3 * decimalwidth<std::int32_t>();
 
 }  // namespace csvwidth
 

@@ -3,11 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "common/keyselect.h"
 #include "common/userfileuse.h"
+#include "common/userscan.h"
 #include "dravik/csvline.h"
-#include "pellom/keyselect.h"
-#include "pellom/userscan.h"
-#include "platform/textfile.h"
+#include "runtime/textfile.h"
 #include "vornuser/unpack.h"
 #include "vornuser/vornuser.h"
 
@@ -15,14 +15,12 @@ namespace vorn {
 
 namespace {
 
-std::array<char, outputbuffersize> csvbuffer;
-
-bool tostandardoutput(const programrun& run) { return run.output && std::string_view(run.output) == "-"; }
+bool tostandardoutput(const runsettings& run) { return run.output && std::string_view(run.output) == "-"; }
 
 // The form of the board's texts in the export: as stored, or UTF-8 with --utf8; on standard
 // output to a terminal, made safe for it.
-textform exportform(const programrun& run) {
-    if (tostandardoutput(run)) return boardtextform(standardstream::output, run.utf8);
+textform exportform(const runsettings& run) {
+    if (tostandardoutput(run)) return run.standardoutputform;
     return run.utf8 ? textform::utf8 : textform::stored;
 }
 
@@ -43,11 +41,11 @@ const programinfo dravikinfo = {
     checkkeyoperand,
 };
 
-int dravik(console& con, const programrun& run, outputfiles& files) {
+int dravik(console& con, const runsettings& run) {
     startuserfile(run);
     // A user file named on the command line must open before the export is emptied for it.
     if (run.userfile) {
-        if (!openvornuser()) userfilenotopened(run);
+        if (!openvornuser()) stoporwarnunopened(run);
         closevornuser();
     }
     const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
@@ -56,21 +54,26 @@ int dravik(console& con, const programrun& run, outputfiles& files) {
     // file is not touched at all. It is never the user file itself, whatever links join them.
     const outputtarget target = tostandardoutput(run) ? outputtarget{"standard output", true}
                                                       : outputtarget{run.output ? run.output : outputfilename, false};
-    textfile outputfile(files, target, run.userfile ? run.userfile : userfilename.data(), at::export_file, csvbuffer);
+    std::array<char, outputbuffersize> buffer;  // USER.CSV's lines until they are written out
+    textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
+                        buffer);
     outputfile.writeln(csvheader1, csvheader2, csvheader3);
     con.writeln();
 
     const textform form = exportform(run);
     usertype user;
-    const scancounts counts = scanusers(key, [&](recordbytes record) {
-        unpackuser(record, user);
-        con.writeln("          Name: ", boardtext{user.name});
-        outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) { return writecsvline(user, form, line); });
-    });
+    const scanresult result = scanusers([key](recordbytes record) { return keymatch(key, record); },
+                                        [&](recordbytes record) {
+                                            unpackuser(record, user);
+                                            con.writeln("          Name: ", boardtext{user.name});
+                                            outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
+                                                return writecsvline(user, form, line);
+                                            });
+                                        });
     outputfile.close();
 
-    reportscan(run, counts);
-    writecounts(con, counts);
+    reportscan(run, result);
+    writecounts(con, result);
     return 0;
 }
 

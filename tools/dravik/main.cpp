@@ -1,9 +1,4 @@
 #include "dravik/dravik.h"
-#include "platform/os.h"
-#include "platform/program.h"
+#include "frame/program.h"
 
-int main(int argc, char** argv) {
-    return vorn::runconsoleprogram(argc, argv, vorn::dravikinfo, [](vorn::console& con, const vorn::programrun& run) {
-        return vorn::dravik(con, run, vorn::osoutputfiles());
-    });
-}
+int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::dravikinfo, vorn::dravik); }

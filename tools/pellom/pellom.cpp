@@ -1,8 +1,8 @@
 #include "pellom/pellom.h"
 
+#include "common/keyselect.h"
 #include "common/userfileuse.h"
-#include "pellom/keyselect.h"
-#include "pellom/userscan.h"
+#include "common/userscan.h"
 #include "vornuser/unpack.h"
 
 namespace vorn {
@@ -20,15 +20,16 @@ const programinfo pellominfo = {
     checkkeyoperand,
 };
 
-int pellom(console& con, const programrun& run) {
+int pellom(console& con, const runsettings& run) {
     startuserfile(run);
     const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
     con.writeln();
     // A listing shows the name alone, so no more of a record is unpacked.
-    const scancounts counts =
-        scanusers(key, [&](recordbytes user) { con.writeln("          Name: ", boardtext{unpackname(user)}); });
-    reportscan(run, counts);
-    writecounts(con, counts);
+    const scanresult result =
+        scanusers([key](recordbytes user) { return keymatch(key, user); },
+                  [&](recordbytes user) { con.writeln("          Name: ", boardtext{unpackname(user)}); });
+    reportscan(run, result);
+    writecounts(con, result);
     return 0;
 }
 

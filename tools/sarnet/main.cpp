@@ -1,4 +1,4 @@
-#include "platform/program.h"
+#include "frame/program.h"
 #include "sarnet/sarnet.h"
 
 int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::sarnetinfo, vorn::sarnet); }

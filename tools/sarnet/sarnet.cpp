@@ -17,15 +17,13 @@ struct flagword {
 };
 
 constexpr flagword firstflags[] = {
-    {&usertype::hotkeys, "HOTKEYS "},     {&usertype::notavail, "NOCHAT "},
-    {&usertype::fsr, "FULLSCREENEDITOR "}, {&usertype::nerd, "NOYELLING "},
-    {&usertype::noulist, "NOUSERLIST"},
+    {&usertype::hotkeys, "HOTKEYS "}, {&usertype::notavail, "NOCHAT "},   {&usertype::fsr, "FULLSCREENEDITOR "},
+    {&usertype::nerd, "NOYELLING "},  {&usertype::noulist, "NOUSERLIST"},
 };
 
 constexpr flagword secondflags[] = {
-    {&usertype::badlogon, "BADLOGON "}, {&usertype::ibmchars, "IBM "},
-    {&usertype::bored, "BORED "},       {&usertype::more, "MORE "},
-    {&usertype::configured, "VORNBEFORE "}, {&usertype::cls, "CLS"},
+    {&usertype::badlogon, "BADLOGON "}, {&usertype::ibmchars, "IBM "},          {&usertype::bored, "BORED "},
+    {&usertype::more, "MORE "},         {&usertype::configured, "VORNBEFORE "}, {&usertype::cls, "CLS"},
 };
 
 template <std::size_t N>
@@ -84,7 +82,7 @@ const programinfo sarnetinfo = {
     checknumber,
 };
 
-int sarnet(console& con, const programrun& run) {
+int sarnet(console& con, const runsettings& run) {
     startuserfile(run);
     con.writeln();
     std::int32_t number = 0;
@@ -101,7 +99,7 @@ int sarnet(console& con, const programrun& run) {
 
     usertype user;
     if (!readvornuser(i, user)) {
-        userfilenotopened(run);
+        stoporwarnunopened(run);
         con.writeln("Unable to read ", nametext{userfilepath()});
         con.writeln();
         return 1;

@@ -1,8 +1,8 @@
 // sarnet: shows one user's record from the user file, by the user number asked for or given.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/program.h"
+#include "frame/program.h"
+#include "runtime/console.h"
 
 namespace vorn {
 
@@ -10,7 +10,7 @@ namespace vorn {
 extern const programinfo sarnetinfo;
 
 // The program's main block. Returns 0 when the record was shown and 1 when it could not be
-// read; console failures throw (see platform/console.h).
-int sarnet(console& con, const programrun& run);
+// read; console failures throw (see runtime/console.h).
+int sarnet(console& con, const runsettings& run);
 
 }  // namespace vorn

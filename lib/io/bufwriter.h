@@ -1,0 +1,84 @@
+// Buffered output over a sink. Each call hands in one unit (a line, or a line and its end);
+// a unit is never split across two writes unless it is larger than the buffer, so a file that
+// is only ever given whole lines only ever holds whole lines. When the sink takes part of a
+// write only, the writer knows where the last whole unit it took ends.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/stream.h"
+
+namespace vorn {
+
+// The size of the programs' output buffers: the console's and the export file's.
+inline constexpr std::size_t outputbuffersize = std::size_t{64} * 1024;
+
+class bufwriter {
+public:
+    // storage is the buffer, of which at most outputbuffersize bytes are used; it must
+    // outlive the writer.
+    bufwriter(outsink& sink, std::span<char> storage)
+        : sink_(&sink), buffer_(storage.first(std::min(storage.size(), outputbuffersize))) {}
+
+    // Buffers the pieces as one unit, writing out the buffer first when they do not fit.
+    template <typename... Pieces>
+    [[nodiscard]] std::error_code write(const Pieces&... pieces) {
+        const std::array<std::string_view, sizeof...(Pieces)> unit{std::string_view(pieces)...};
+        return writeunit(unit);
+    }
+
+    // Buffers the pieces and CR LF as one unit.
+    template <typename... Pieces>
+    [[nodiscard]] std::error_code writeline(const Pieces&... pieces) {
+        return write(pieces..., std::string_view("\r\n"));
+    }
+
+    [[nodiscard]] std::error_code writeunit(std::span<const std::string_view> unit);
+
+    // Builds one line straight into the buffer: build(room) writes at most Max bytes at the
+    // start of room, a std::span<char, Max>, and returns how many it wrote; CR LF follows as
+    // part of the same unit.
+    template <std::size_t Max, typename Build>
+    [[nodiscard]] std::error_code buildline(Build&& build) {
+        constexpr std::size_t unitmax = Max + 2;
+        if (unitmax > buffer_.size() - used_) {
+            if (std::error_code error = flush()) return error;
+        }
+        if (unitmax > buffer_.size()) {  // a buffer too small for the line: built apart
+            std::array<char, Max> line;
+            const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
+            return write(std::string_view(line.data(), length), std::string_view("\r\n"));
+        }
+        const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
+        buffer_[used_ + length] = '\r';
+        buffer_[used_ + length + 1] = '\n';
+        used_ += length + 2;
+        unitends_.set(used_ - 1);
+        return {};
+    }
+
+    // Writes out everything buffered. Bytes the sink did not take stay buffered.
+    [[nodiscard]] std::error_code flush();
+
+    // The bytes the sink has taken, and how many of them make up whole units.
+    std::uint64_t bytesout() const { return out_; }
+    std::uint64_t wholeunitsout() const { return wholeout_; }
+
+private:
+    void taken(std::size_t count);
+
+    outsink* sink_;
+    std::span<char> buffer_;
+    std::size_t used_ = 0;
+    std::bitset<outputbuffersize> unitends_;  // bit i: a unit ends with buffer byte i
+    std::uint64_t out_ = 0;
+    std::uint64_t wholeout_ = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,41 @@
+#include "io/ioerror.h"
+
+namespace vorn {
+
+namespace {
+
+class filerefusals final : public wordedcategory {
+public:
+    const char* name() const noexcept override { return "vorn-file"; }
+    std::string_view words(int value) const noexcept override {
+        switch (static_cast<fileerror>(value)) {
+            case fileerror::kept_file: return "is the file it must never be";
+        }
+        return "unknown error";
+    }
+};
+
+class ioconditions final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "vorn-io"; }
+    std::string message(int value) const override {
+        switch (static_cast<iocondition>(value)) {
+            case iocondition::short_read: return "a read delivered less than asked";
+        }
+        return "unknown condition";
+    }
+};
+
+}  // namespace
+
+const wordedcategory& filecategory() {
+    static const filerefusals category;
+    return category;
+}
+
+const std::error_category& ioconditioncategory() {
+    static const ioconditions category;
+    return category;
+}
+
+}  // namespace vorn

@@ -1,0 +1,27 @@
+// Byte streams under the console and the files: a sink that takes output and a source that
+// delivers input. The operating system's streams are the platform layer's; tests put memory
+// or failing streams in their place.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "io/ioerror.h"
+
+namespace vorn {
+
+class outsink {
+public:
+    virtual ~outsink() = default;
+    // Writes all of bytes, or stops at the first failure; count is the number of bytes taken.
+    virtual ioresult writeall(std::string_view bytes) = 0;
+};
+
+class insource {
+public:
+    virtual ~insource() = default;
+    // Reads at most buffer.size() bytes; a count of 0 without an error is the end of input.
+    virtual ioresult readsome(std::span<char> buffer) = 0;
+};
+
+}  // namespace vorn

@@ -1,0 +1,162 @@
+// The disk's files, as both systems open, write and close them; the calls themselves are each
+// system's (platform/common/native.h).
+#include "platform/files.h"
+
+#include <array>
+#include <cstddef>
+
+#include "platform/common/native.h"
+#include "platform/stdstreams.h"
+
+namespace vorn {
+
+namespace {
+
+// The few files a program can hold at once live in static storage, so that opening or
+// creating one allocates nothing. File has inuse().
+template <typename File, std::size_t Count = 4>
+class fileslots {
+public:
+    // A slot not in use, or nullptr when all are.
+    File* free() {
+        for (File& slot : slots_)
+            if (!slot.inuse()) return &slot;
+        return nullptr;
+    }
+
+private:
+    std::array<File, Count> slots_;
+};
+
+class osinputfile final : public inputfile {
+public:
+    bool inuse() const { return inuse_; }
+    void take(native::file f) {
+        file_ = f;
+        inuse_ = true;
+    }
+
+    ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+        return native::readat(file_, offset, buffer);
+    }
+    std::optional<std::uint64_t> size() override { return native::filesize(file_); }
+    void release() noexcept override {
+        (void)native::close(file_);
+        inuse_ = false;
+    }
+
+private:
+    native::file file_;
+    bool inuse_ = false;
+};
+
+class osoutputfile final : public outputfile {
+public:
+    bool inuse() const { return state_ != slot::free; }
+    void take(native::file f) {
+        file_ = f;
+        state_ = slot::open;
+    }
+
+    ioresult writeall(std::string_view bytes) override { return native::write(file_, bytes); }
+    std::error_code truncate(std::uint64_t size) override { return native::cut(file_, size); }
+
+    std::error_code close() override {
+        // The handle is released even when close reports an error; retrying would be wrong.
+        state_ = slot::closed;
+        return native::close(file_);
+    }
+
+    void release() noexcept override {
+        if (state_ == slot::open) (void)native::close(file_);
+        state_ = slot::free;
+    }
+
+private:
+    enum class slot { free, open, closed };  // closed: closed, not yet released
+    native::file file_;
+    slot state_ = slot::free;
+};
+
+// Standard output as an export: written through, never cut back nor closed.
+class standardoutputfile final : public outputfile {
+public:
+    ioresult writeall(std::string_view bytes) override { return standardoutput().writeall(bytes); }
+    std::error_code truncate(std::uint64_t) override { return std::make_error_code(std::errc::not_supported); }
+    std::error_code close() override { return {}; }
+    void release() noexcept override {}
+};
+
+class osinputfiles_ final : public inputfiles {
+public:
+    inputfileptr open(const char* name, std::error_code& error) override {
+        osinputfile* slot = slots_.free();
+        if (!slot) {
+            error = std::make_error_code(std::errc::too_many_files_open);
+            return nullptr;
+        }
+        const std::optional<native::file> opened = native::openforreading(name, error);
+        if (!opened) return nullptr;
+        slot->take(*opened);
+        return inputfileptr(slot);
+    }
+
+private:
+    fileslots<osinputfile> slots_;
+};
+
+class osoutputfiles_ final : public outputfiles {
+public:
+    outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
+        osoutputfile* slot = slots_.free();
+        if (!slot) {
+            error = std::make_error_code(std::errc::too_many_files_open);
+            return nullptr;
+        }
+        // Opened without emptying it, so that it can be compared with the file it must not
+        // be; emptied through this same handle, so that nothing can change in between.
+        const std::optional<native::file> opened = native::openforwriting(name, error);
+        if (!opened) return nullptr;
+        if (keep && native::samefile(opened->h, keep)) {
+            (void)native::close(*opened);
+            error = fileerror::kept_file;
+            return nullptr;
+        }
+        if (native::cuttable(*opened)) {
+            if (std::error_code cut = native::cut(*opened, 0)) {
+                (void)native::close(*opened);
+                error = cut;
+                return nullptr;
+            }
+        }
+        slot->take(*opened);
+        return outputfileptr(slot);
+    }
+
+    outputfileptr createstandardoutput(const char* keep, std::error_code& error) override {
+        if (keep && native::samefile(native::standardhandle(standardstream::output), keep)) {
+            error = fileerror::kept_file;
+            return nullptr;
+        }
+        return outputfileptr(&standardoutput_);
+    }
+
+private:
+    fileslots<osoutputfile> slots_;
+    standardoutputfile standardoutput_;
+};
+
+}  // namespace
+
+// The system's files are one for the process, as its files' slots are.
+inputfiles& osinputfiles() {
+    static osinputfiles_ files;
+    return files;
+}
+
+outputfiles& osoutputfiles() {
+    static osoutputfiles_ files;
+    return files;
+}
+
+}  // namespace vorn

@@ -1,0 +1,120 @@
+// Ctrl-C and the end signals on POSIX systems: the flags the handlers set, the waits they cut
+// short, and the stop by the signal that asked for it.
+#include "platform/posix/signals.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/interruption.h"
+#include "platform/posix/errno.h"
+
+namespace vorn {
+
+namespace {
+
+// Set by the handlers, read by the waits and the scan's checks.
+volatile std::sig_atomic_t break_flag = 0;
+volatile std::sig_atomic_t end_signal = 0;  // SIGTERM or SIGHUP once one has come
+// The stop's own: the end signal it acts on, and whether its waits are bounded.
+int taken_end_signal = 0;
+bool bounded_waits = false;
+
+void onbreak(int) { break_flag = 1; }
+void onend(int signal) { end_signal = signal; }
+
+sigset_t interruptsignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+std::error_code setaction(int signal, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait must end when the signal comes
+    return ::sigaction(signal, &action, nullptr) == 0 ? std::error_code{} : posix::lasterror();
+}
+
+// An end signal ignored at start stays ignored, as under nohup.
+std::error_code catchunlessignored(int signal, void (*handler)(int)) {
+    struct sigaction current = {};
+    if (::sigaction(signal, nullptr, &current) != 0) return posix::lasterror();
+    if (current.sa_handler == SIG_IGN) return {};
+    return setaction(signal, handler);
+}
+
+}  // namespace
+
+namespace posix {
+
+std::error_code installsignalhandlers() {
+    if (std::error_code error = setaction(SIGINT, onbreak)) return error;
+    if (std::error_code error = catchunlessignored(SIGTERM, onend)) return error;
+    if (std::error_code error = catchunlessignored(SIGHUP, onend)) return error;
+    // A closed pipe and a file-size limit come back as failed writes (EPIPE, EFBIG).
+    if (std::error_code error = setaction(SIGPIPE, SIG_IGN)) return error;
+    if (std::error_code error = setaction(SIGXFSZ, SIG_IGN)) return error;
+    // Signals held back by whoever started the program would never reach the scan's checks.
+    const sigset_t caught = interruptsignals();
+    if (::sigprocmask(SIG_UNBLOCK, &caught, nullptr) != 0) return lasterror();
+    return {};
+}
+
+bool interruptpending() { return break_flag != 0 || end_signal != 0; }
+
+signalwindow::signalwindow() {
+    const sigset_t held = interruptsignals();
+    ::sigprocmask(SIG_BLOCK, &held, &saved_);
+    waitmask_ = saved_;
+    sigdelset(&waitmask_, SIGINT);
+    sigdelset(&waitmask_, SIGTERM);
+    sigdelset(&waitmask_, SIGHUP);
+}
+
+signalwindow::~signalwindow() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+int signalwindow::wait(int fd, short events) const {
+    pollfd watched{fd, events, 0};
+    const timespec second{1, 0};
+    return ::ppoll(&watched, 1, bounded_waits ? &second : nullptr, &waitmask_);
+}
+
+}  // namespace posix
+
+interruption pendinginterruption() {
+    if (end_signal != 0) return interruption::endrequest;
+    if (break_flag != 0) return interruption::ctrlbreak;
+    return interruption::none;
+}
+
+void beginstop(interruption taken) {
+    if (taken == interruption::endrequest) {
+        taken_end_signal = end_signal;
+        end_signal = 0;
+        bounded_waits = true;
+    } else {
+        break_flag = 0;
+    }
+}
+
+void endbyendrequest() {
+    const int signal = taken_end_signal != 0 ? taken_end_signal : SIGTERM;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // not reached: the signal's default action ends the process
+}
+
+}  // namespace vorn

@@ -1,0 +1,17 @@
+// Terminals and the user's locale.
+#pragma once
+
+#include "platform/stdstreams.h"
+
+namespace vorn {
+
+// Whether the stream is a terminal.
+[[nodiscard]] bool isterminal(standardstream stream);
+
+// Whether the terminal of the stream shows "^C" itself when Ctrl-C is pressed.
+[[nodiscard]] bool terminalechoesbreak(standardstream stream);
+
+// Whether the user's locale (LC_ALL, LC_CTYPE or LANG, the first that is set) writes UTF-8.
+[[nodiscard]] bool utf8locale();
+
+}  // namespace vorn

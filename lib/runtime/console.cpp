@@ -1,0 +1,62 @@
+#include "runtime/console.h"
+
+#include "base/numbertext.h"
+#include "platform/interruption.h"
+
+namespace vorn {
+
+void console::checkinterruption() {
+    if (pendinginterruption() != interruption::none) throwinterruption();
+}
+
+void console::flush() { check(output_.flush()); }
+
+void console::tryflush() noexcept { (void)output_.flush(); }
+
+void console::trywrite(std::string_view text) noexcept {
+    if (!output_.write(text)) (void)output_.flush();
+}
+
+namespace {
+
+constexpr std::string_view inputname = "standard input";
+
+}  // namespace
+
+string255 console::readln() {
+    flush();
+    string255 line;
+    if (std::error_code error = input_.readline(line))
+        throwioerror(error, ioop::read, {at::console_input, at::read}, inputname);
+    return line;
+}
+
+std::int32_t console::readnumber() {
+    flush();
+    numberword word;
+    if (std::error_code error = input_.readnumberword(word))
+        throwioerror(error, ioop::read, {at::console_input, at::read}, inputname);
+    if (word.empty()) return 0;  // the input ended before a number
+    const std::optional<std::int32_t> value = parsenumber(word);
+    if (!value) throwioerror(runerrc::not_a_number, ioop::read, {at::console_input, at::number}, inputname);
+    return *value;
+}
+
+void stopforerror(console& con, const runtimeerror& error, const diagnostics* diag) noexcept {
+    con.tryflush();
+    con.trywrite(runerrormessage(error.code, error.where));
+    if (diag) diag->say(error.file, error.cause);
+}
+
+void stopforbreak(console& con, breakecho echo) noexcept {
+    con.tryflush();
+    // A terminal that showed "^C" as the key was pressed needs only the line end.
+    if (echo == breakecho::caret) con.trywrite(con.breakechoed() ? "\r\n" : "^C\r\n");
+}
+
+void stopforendrequest(console& con) noexcept {
+    con.tryflush();
+    endbyendrequest();
+}
+
+}  // namespace vorn

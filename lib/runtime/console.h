@@ -1,0 +1,152 @@
+// The programs' console: line output ending in CR LF and line or number input, with every
+// operation checked. A failure throws runtimeerror and Ctrl-C throws breakrequest;
+// runmainblock turns them into the run-time error stop or the break exit.
+//
+// Texts of the board's own, from the user file, are passed as boardtext and written in the
+// console's text form; on a terminal that form keeps every byte of them from acting as a
+// control character. The programs' own texts are written as they are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+#include "base/shortstring.h"
+#include "base/textform.h"
+#include "io/bufwriter.h"
+#include "io/lineinput.h"
+#include "io/stream.h"
+#include "runtime/diagnostics.h"
+#include "runtime/runerror.h"
+
+namespace vorn {
+
+// A text of the board's, as stored in the user file.
+struct boardtext {
+    std::string_view bytes;
+};
+
+// A name the operator gave, such as a file's: written as it is, but on a terminal with its
+// control characters as "?".
+struct nametext {
+    std::string_view bytes;
+};
+
+class console {
+public:
+    // outbuffer holds the output until it is written out; it must outlive the console.
+    console(insource& in, outsink& out, std::span<char> outbuffer) : input_(in), output_(out, outbuffer) {}
+
+    // How the board's texts are written; as stored unless set.
+    void settextform(textform form) { form_ = form; }
+    // Writes each line out as soon as it ends, as a terminal wants; else only when the buffer
+    // is full, before a read and at the end.
+    void setlinebuffered(bool each) { linebuffered_ = each; }
+    // The terminal shows "^C" itself when Ctrl-C is pressed, so the stop writes only a line end.
+    void setbreakechoed(bool echoed) { breakechoed_ = echoed; }
+    // The name of the output stream in diagnostics.
+    void setoutputname(std::string_view name) { outputname_ = name; }
+
+    // Writes the pieces with no line end.
+    template <typename... Pieces>
+    void write(const Pieces&... pieces) {
+        [[maybe_unused]] formbuffers<Pieces...> scratch;
+        [[maybe_unused]] std::size_t next = 0;
+        check(output_.write(view(pieces, scratch, next)...));
+    }
+    // Writes the pieces and CR LF; writeln() writes an empty line.
+    template <typename... Pieces>
+    void writeln(const Pieces&... pieces) {
+        [[maybe_unused]] formbuffers<Pieces...> scratch;
+        [[maybe_unused]] std::size_t next = 0;
+        check(output_.writeline(view(pieces, scratch, next)...));
+        if (linebuffered_) flush();
+    }
+
+    // Both inputs first write out what is buffered, so the prompt is on the screen.
+    [[nodiscard]] string255 readln();
+    // Reads a number by the numeric input convention; not a number stops with error 106.
+    [[nodiscard]] std::int32_t readnumber();
+
+    void flush();
+    // Flushes what it can, for the stop paths; never throws.
+    void tryflush() noexcept;
+    // Writes text straight out, for the stop paths; never throws.
+    void trywrite(std::string_view text) noexcept;
+
+    bool breakechoed() const { return breakechoed_; }
+
+    // Throws breakrequest once Ctrl-C has been pressed, endrequest once the program was asked
+    // to end.
+    static void checkinterruption();
+
+private:
+    // Room for one board text of a line in any form: no board text is longer than 255.
+    using formbuffer = std::array<char, formwidth(string255::capacity)>;
+    template <typename Piece>
+    static constexpr bool converted = std::is_same_v<Piece, boardtext> || std::is_same_v<Piece, nametext>;
+    template <typename... Pieces>
+    using formbuffers = std::array<formbuffer, (std::size_t{converted<Pieces>} + ... + 0)>;
+
+    bool onterminal() const { return form_ == textform::terminalutf8 || form_ == textform::terminalascii; }
+
+    template <typename Piece, typename Buffers>
+    std::string_view view(const Piece& piece, Buffers& scratch, std::size_t& next) const {
+        if constexpr (std::is_same_v<Piece, boardtext>) {
+            if (form_ == textform::stored) return piece.bytes;
+            spanwriter out(scratch[next++]);
+            mustfit(putinform(out, piece.bytes, form_));
+            return out.written();
+        } else if constexpr (std::is_same_v<Piece, nametext>) {
+            if (!onterminal()) return piece.bytes;
+            spanwriter out(scratch[next++]);
+            mustfit(putcontrolsshown(out, piece.bytes));
+            return out.written();
+        } else {
+            return std::string_view(piece);
+        }
+    }
+
+    void check(std::error_code error) const {
+        if (error) throwioerror(error, ioop::write, {at::console_output, at::write}, outputname_);
+    }
+
+    lineinput input_;
+    bufwriter output_;
+    textform form_ = textform::stored;
+    bool linebuffered_ = false;
+    bool breakechoed_ = false;
+    std::string_view outputname_ = "standard output";
+};
+
+// What a program writes when Ctrl-C ends it.
+enum class breakecho { silent, caret };
+
+void stopforerror(console& con, const runtimeerror& error, const diagnostics* diag) noexcept;
+void stopforbreak(console& con, breakecho echo) noexcept;
+[[noreturn]] void stopforendrequest(console& con) noexcept;
+
+// Runs a program's main block: returns its exit code, or stops it on a run-time error (console
+// output flushed, the message written, the error number returned, and the error said in words
+// through diag when there is one), on Ctrl-C (255), or on a request to end (console output
+// written as far as it goes, then ended by that signal).
+template <typename Body>
+int runmainblock(console& con, breakecho echo, Body&& body, const diagnostics* diag = nullptr) noexcept {
+    try {
+        const int code = body();
+        con.flush();
+        return code;
+    } catch (const runtimeerror& error) {
+        stopforerror(con, error, diag);
+        return error.code;
+    } catch (const breakrequest&) {
+        stopforbreak(con, echo);
+        return break_exit_code;
+    } catch (const endrequest&) {
+        stopforendrequest(con);
+    }
+}
+
+}  // namespace vorn

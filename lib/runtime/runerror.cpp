@@ -1,0 +1,73 @@
+#include "runtime/runerror.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/interruption.h"
+#include "platform/oserrors.h"
+
+namespace vorn {
+
+namespace {
+
+class runerrors final : public wordedcategory {
+public:
+    const char* name() const noexcept override { return "vorn-run"; }
+    std::string_view words(int value) const noexcept override {
+        switch (static_cast<runerrc>(value)) {
+            case runerrc::same_as_userfile: return "is the user file itself";
+            case runerrc::not_a_number: return "not a number";
+        }
+        return "unknown error";
+    }
+};
+
+int systemrunerrorcode(oserrorkind kind, ioop op) {
+    const bool writing = op == ioop::write || op == ioop::close;
+    switch (kind.failure) {
+        case osfailure::file_not_found: return op == ioop::open_existing ? rt_file_not_found : rt_path_not_found;
+        case osfailure::path_not_found: return rt_path_not_found;
+        case osfailure::too_many_open_files: return rt_too_many_open_files;
+        case osfailure::no_space: return writing ? rt_disk_full : rt_access_denied;
+        case osfailure::critical: return rt_write_protected + kind.critical;
+        case osfailure::not_open: return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
+        case osfailure::other: break;
+    }
+    return rt_access_denied;
+}
+
+}  // namespace
+
+const wordedcategory& runcategory() {
+    static const runerrors category;
+    return category;
+}
+
+int runerrorcode(std::error_code error, ioop op) {
+    if (error == iocondition::short_read) return rt_read_short;
+    if (error == runerrc::not_a_number) return rt_invalid_numeric;
+    if (error.category() == runcategory() || error.category() == filecategory()) return rt_access_denied;
+    return systemrunerrorcode(classify(error), op);
+}
+
+void throwinterruption() {
+    const interruption taken = pendinginterruption();
+    beginstop(taken);
+    if (taken == interruption::endrequest) throw endrequest{};
+    throw breakrequest{};
+}
+
+void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file) {
+    if (isinterrupted(error)) throwinterruption();
+    throw runtimeerror{runerrorcode(error, op), where, error, file};
+}
+
+runerrortext runerrormessage(int code, codelocation where) {
+    char text[runerrortext::capacity + 1];
+    const int length = std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code,
+                                     unsigned{where.segment}, unsigned{where.offset});
+    const std::size_t shown = length > 0 ? static_cast<std::size_t>(length) : 0;
+    return runerrortext(std::string_view(text, std::min(shown, sizeof text - 1)));
+}
+
+}  // namespace vorn

@@ -1,0 +1,47 @@
+#include "runtime/textfile.h"
+
+namespace vorn {
+
+namespace {
+
+outputfileptr createfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment) {
+    std::error_code error;
+    outputfileptr file = target.standardoutput ? files.createstandardoutput(userfile, error)
+                                               : files.create(target.name, userfile, error);
+    if (error == fileerror::kept_file) error = runerrc::same_as_userfile;
+    if (!file) throwioerror(error, ioop::create, {segment, at::open}, target.name);
+    return file;
+}
+
+}  // namespace
+
+textfile::textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,
+                   std::span<char> buffer)
+    : segment_(segment),
+      name_(target.name),
+      file_(createfile(files, target, userfile, segment)),
+      writer_(*file_, buffer) {}
+
+textfile::~textfile() {
+    if (file_ && !failed_) (void)writer_.flush();
+}
+
+void textfile::fail(std::error_code error, ioop op, std::uint16_t offset) {
+    // Cut short by Ctrl-C or a request to end, the file itself is sound: its whole lines still
+    // go out. After a write that failed part way, such as on a full disk, the part of a line
+    // it left is cut off again.
+    if (!isinterrupted(error)) {
+        failed_ = true;
+        if (file_ && writer_.bytesout() != writer_.wholeunitsout()) (void)file_->truncate(writer_.wholeunitsout());
+    }
+    throwioerror(error, op, {segment_, offset}, name_);
+}
+
+void textfile::close() {
+    if (std::error_code error = writer_.flush()) fail(error, ioop::write, at::close);
+    const std::error_code error = file_->close();
+    file_.reset();
+    if (error) fail(error, ioop::close, at::close);
+}
+
+}  // namespace vorn

@@ -1,0 +1,61 @@
+// Text files a program writes, such as the export file: created anew, written line by line
+// with CR LF line ends, every write checked. A failure throws runtimeerror with the error's
+// number, and leaves the file with whole lines only; Ctrl-C during a write throws
+// breakrequest.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "io/bufwriter.h"
+#include "io/outputfiles.h"
+#include "runtime/runerror.h"
+
+namespace vorn {
+
+// Where a text file goes: the file of that name, or standard output (named so in messages).
+struct outputtarget {
+    const char* name;
+    bool standardoutput;
+};
+
+class textfile {
+public:
+    // Creates the file, which must not be the user file (see outputfiles::create): an export
+    // that is the user file under another name stops with runerrc::same_as_userfile. segment
+    // names the file in run-time error messages; buffer holds the lines until they are written
+    // out and must outlive the file.
+    textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,
+             std::span<char> buffer);
+    // A file still open here is being abandoned by a stop: the whole lines buffered so far are
+    // written out (unless a write of this file failed) and the file is closed, errors ignored.
+    ~textfile();
+    textfile(const textfile&) = delete;
+    textfile& operator=(const textfile&) = delete;
+
+    // Writes the pieces and CR LF as one line.
+    template <typename... Pieces>
+    void writeln(const Pieces&... pieces) {
+        if (std::error_code error = writer_.writeline(pieces...)) fail(error, ioop::write, at::write);
+    }
+
+    // Builds one line straight into the file's buffer (see bufwriter::buildline).
+    template <std::size_t Max, typename Build>
+    void buildline(Build&& build) {
+        if (std::error_code error = writer_.buildline<Max>(build)) fail(error, ioop::write, at::write);
+    }
+
+    // Writes out what is buffered and closes the file.
+    void close();
+
+private:
+    [[noreturn]] void fail(std::error_code error, ioop op, std::uint16_t offset);
+
+    std::uint16_t segment_;
+    std::string_view name_;
+    bool failed_ = false;
+    outputfileptr file_;
+    bufwriter writer_;
+};
+
+}  // namespace vorn

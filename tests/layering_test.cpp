@@ -1,0 +1,176 @@
+// The layers hold: every include of the libraries and the programs goes down an allowed edge,
+// the operating system's headers are included by the platform layer's system files alone, no
+// program reaches the platform layer, the pure code reaches nothing that reads or writes, and
+// the README's layout table says what this test's table says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "harness/programrun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each layer, by folder, and the layers it may include.
+const std::map<std::string, std::set<std::string>> allowed = {
+    {"lib/base", {}},
+    {"lib/cli", {"base"}},
+    {"lib/io", {"base"}},
+    {"lib/platform", {"io", "base"}},
+    {"lib/runtime", {"platform", "io", "base"}},
+    {"lib/frame", {"runtime", "platform", "cli", "io", "base"}},
+    {"lib/vornuser", {"platform", "io", "base"}},
+    {"lib/vornaccess", {}},
+    {"lib/vornmisc", {"base"}},
+    {"tools/common", {"frame", "runtime", "vornuser", "cli", "io", "base"}},
+    {"tools/sarnet", {"common", "frame", "runtime", "vornuser", "io", "base"}},
+    {"tools/pellom", {"common", "frame", "runtime", "vornuser", "io", "base"}},
+    {"tools/dravik", {"common", "frame", "runtime", "vornuser", "vornaccess", "vornmisc", "io", "base"}},
+};
+
+// Code that neither reads nor writes, and must reach nothing that does: whole folders, and
+// files of other folders.
+bool ispure(const std::string& file) {
+    static const std::regex pure(
+        "lib/(base|vornaccess|vornmisc)/.*|lib/vornuser/(unpack\\.(h|cpp)|userbuf\\.h|usertype\\.h)|"
+        "tools/dravik/csvline\\.(h|cpp)");
+    return std::regex_match(file, pure);
+}
+
+// The platform layer's own files, which only it includes, and its system files, the only ones
+// that include the operating system's headers.
+bool isplatforminternal(const std::string& file) {
+    return std::regex_match(file, std::regex("lib/platform/[a-z0-9]+/.*"));
+}
+bool issystemfile(const std::string& file) {
+    return std::regex_match(file, std::regex("lib/platform/(posix|win32)/.*"));
+}
+
+struct sourcefile {
+    std::vector<std::string> local;   // "layer/file.h" includes, as files of the tree
+    std::vector<std::string> system;  // <...> includes that name an operating-system header
+};
+
+std::string layerof(const std::string& file) {
+    const std::size_t first = file.find('/'), second = file.find('/', first + 1);
+    return file.substr(0, second);
+}
+
+// The file of the tree an include names: lib/<layer>/... or tools/<program>/...; the version
+// header is made from its template.
+std::string fileof(const std::string& include, const fs::path& root) {
+    if (include == "frame/version.h") return "lib/frame/version.h.in";
+    for (const char* top : {"lib/", "tools/"})
+        if (fs::exists(root / (top + include))) return top + include;
+    return "";
+}
+
+std::map<std::string, sourcefile> readtree(const fs::path& root) {
+    std::map<std::string, sourcefile> files;
+    const std::regex local("^\\s*#\\s*include\\s+\"([^\"]+)\"");
+    const std::regex angled("^\\s*#\\s*include\\s+<([^>]+)>");
+    for (const char* top : {"lib", "tools"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            const std::string name = fs::relative(entry.path(), root).generic_string();
+            if (!std::regex_match(name, std::regex(".*\\.(h|cpp|h\\.in)"))) continue;
+            sourcefile& file = files[name];
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                std::smatch m;
+                if (std::regex_search(line, m, local)) {
+                    const std::string target = fileof(m[1], root);
+                    EXPECT_NE(target, "") << name << " includes \"" << m[1] << "\", which is no file of the tree";
+                    if (!target.empty()) file.local.push_back(target);
+                } else if (std::regex_search(line, m, angled) &&
+                           std::regex_match(std::string(m[1]), std::regex(".*\\.h|sys/.*"))) {
+                    file.system.push_back(m[1]);
+                }
+            }
+        }
+    }
+    return files;
+}
+
+// Every file that file reaches through its includes.
+std::set<std::string> reach(const std::map<std::string, sourcefile>& files, const std::string& file) {
+    std::set<std::string> seen;
+    std::vector<std::string> next = {file};
+    while (!next.empty()) {
+        const std::string at = next.back();
+        next.pop_back();
+        const auto found = files.find(at);
+        if (found == files.end()) continue;
+        for (const std::string& included : found->second.local)
+            if (seen.insert(included).second) next.push_back(included);
+    }
+    return seen;
+}
+
+class Layering : public ::testing::Test {
+protected:
+    const fs::path root{SOURCE_DIR};
+    const std::map<std::string, sourcefile> files = readtree(root);
+};
+
+TEST_F(Layering, EveryIncludeGoesDownAnAllowedEdge) {
+    ASSERT_GT(files.size(), 50u);
+    for (const auto& [name, file] : files) {
+        const std::string layer = layerof(name);
+        const auto edges = allowed.find(layer);
+        ASSERT_NE(edges, allowed.end()) << name << " is in no layer of the table";
+        for (const std::string& included : file.local) {
+            const std::string target = layerof(included);
+            const std::string short_target = target.substr(target.find('/') + 1);
+            EXPECT_TRUE(target == layer || edges->second.count(short_target))
+                << name << " includes " << included << ": " << layer << " may not include " << target;
+            EXPECT_TRUE(!isplatforminternal(included) || layer == "lib/platform")
+                << name << " includes the platform layer's own " << included;
+        }
+        EXPECT_TRUE(file.system.empty() || issystemfile(name))
+            << name << " includes the system's <" << file.system.front() << ">";
+    }
+}
+
+TEST_F(Layering, NoProgramReachesThePlatformLayer) {
+    for (const auto& [name, file] : files) {
+        if (name.rfind("tools/", 0) != 0) continue;
+        for (const std::string& reached : reach(files, name))
+            EXPECT_NE(layerof(reached), "lib/platform") << name << " reaches " << reached;
+    }
+}
+
+TEST_F(Layering, PureCodeReachesOnlyPureCode) {
+    int pure = 0;
+    for (const auto& [name, file] : files) {
+        if (!ispure(name)) continue;
+        ++pure;
+        for (const std::string& reached : reach(files, name))
+            EXPECT_TRUE(ispure(reached)) << name << " is pure, but reaches " << reached;
+    }
+    EXPECT_GE(pure, 15);
+}
+
+TEST_F(Layering, ReadmeLayoutTableIsThisTable) {
+    const std::optional<std::string> readme = vorntest::readfile((root / "README.md").string());
+    ASSERT_TRUE(readme);
+    std::map<std::string, std::set<std::string>> documented;
+    std::istringstream lines(*readme);
+    const std::regex row("^\\| `((lib|tools)/[a-z]+)` \\|[^|]*\\| ([^|]*) \\|$");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) continue;
+        std::set<std::string>& edges = documented[m[1]];
+        std::istringstream words(std::regex_replace(std::string(m[3]), std::regex("[,`]|nothing"), " "));
+        for (std::string word; words >> word;) edges.insert(word);
+    }
+    EXPECT_EQ(documented, allowed);
+}
+
+}  // namespace

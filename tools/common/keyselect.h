@@ -1,0 +1,31 @@
+// Key selection, shared by pellom and dravik: the opening dialogue that asks for one key, and
+// the test that decides for each user read whether it is reported.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "cli/commandline.h"
+#include "runtime/console.h"
+#include "vornuser/userbuf.h"
+
+namespace vorn {
+
+// Asks "List what key? ", reads one line and announces the choice. The keys accepted are "0"
+// to "8" and "A" to "X", upper case only; no user can hold key 0, so it selects nobody.
+// Returns the key, or NUL when the line does not begin with an accepted key and all users are
+// to be reported. A key given on the command line is announced the same way, without asking.
+char selectkey(console& con, std::optional<char> given = std::nullopt);
+
+// The key a command line names: one of 1-8 and A-X in either case, or "all" for all users
+// (NUL). Nothing when it names no key.
+std::optional<char> keyoperand(std::string_view operand);
+
+// keyoperand as the command line checks it.
+bool checkkeyoperand(const char* operand, usageproblem& problem);
+
+// True when key is NUL or the user holds key: the stored key set has the bit of that key
+// letter. No key set holds the key 0, which is no key letter.
+bool keymatch(char key, recordbytes user);
+
+}  // namespace vorn

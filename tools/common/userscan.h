@@ -1,0 +1,55 @@
+// The scan of pellom and dravik: every user of USER.BBS from number 0 up to the first record
+// that cannot be read whole, with the file held open, and the two count lines.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/program.h"
+#include "runtime/console.h"
+#include "vornuser/vornuser.h"
+
+namespace vorn {
+
+// User numbers are 16-bit: the scan ends after user 65535 and never wraps to user 0, so a
+// file of more records reports 65536 users scanned.
+inline constexpr std::uint32_t userlimit = 65536;
+
+struct scanresult {
+    std::uint32_t scanned = 0;   // records read
+    std::uint32_t reported = 0;  // records selected
+    bool opened = false;         // whether the user file opened at all
+    std::uint64_t unread = 0;    // whole records past the last user number
+};
+
+// Calls report(record) with the stored bytes of every user that select(record) takes, for the
+// caller to unpack what it shows. Ctrl-C ends the scan with breakrequest, a request to end
+// with endrequest; the user file is closed on every way out.
+template <typename Select, typename Report>
+scanresult scanusers(Select&& select, Report&& report) {
+    scanresult result;
+    const userfilescan file;
+    result.opened = file.isopen();
+    if (!result.opened) return result;
+    while (result.scanned < userlimit) {
+        console::checkinterruption();
+        const std::optional<recordbytes> record = readvornrecord(static_cast<std::uint16_t>(result.scanned));
+        if (!record) break;
+        if (select(*record)) {
+            report(*record);
+            ++result.reported;
+        }
+        ++result.scanned;
+    }
+    if (result.scanned == userlimit) result.unread = userfilerecords().value_or(userlimit) - userlimit;
+    return result;
+}
+
+// An empty line, then "<n> users scanned, " and "<n> users reported, ".
+void writecounts(console& con, const scanresult& result);
+
+// What the program says of a scan beside its count lines: that the user file could not be
+// opened (or, named on the command line, the run-time error stop for it), and how many records
+// lay past the last user number.
+void reportscan(const runsettings& run, const scanresult& result);
+
+}  // namespace vorn
