@@ -1,14 +1,20 @@
 // Any 240 bytes unpacked into a user: texts bounded by their arrays and cut at the first NUL,
-// the key string made of key letters and blanks in their places, and the user's export line
-// read back as 38 columns with its texts intact.
+// the key string made of key letters and blanks in their places, and the user's export lines
+// read back: the CSV line as 38 columns, the JSON line as one object of the export's columns and
+// the SQL line as one complete INSERT, with the texts intact.
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "dravik/csvline.h"
+#include "dravik/jsonline.h"
+#include "dravik/sqlline.h"
 #include "fuzz/fuzzcheck.h"
+#include "fuzz/jsonread.h"
+#include "fuzz/sqlread.h"
 #include "support/csvread.h"
 #include "vornuser/unpack.h"
 
@@ -19,6 +25,43 @@ std::string storedtext(const std::uint8_t* record, std::size_t offset, std::size
     std::string text;
     for (std::size_t i = 0; i < size && record[offset + i] != 0; ++i) text += static_cast<char>(record[offset + i]);
     return text;
+}
+
+// A text of code page 437 in UTF-8, as iconv makes it.
+std::string utf8(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += vorn::cp437::upperhalf[b - 0x80u];
+        }
+    }
+    return out;
+}
+
+// The user's JSON line: one object of every column, in order, with the user's texts.
+void checkjson(const vorn::usertype& user, const std::string& name, const std::string& files) {
+    std::array<char, vorn::jsonlinemax> line;
+    const std::string_view text(line.data(), vorn::writejsonline(65535, user, line));
+    FUZZ_CHECK(text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos);
+    const auto object = vornfuzz::jsonreader(text).object();
+    FUZZ_CHECK(object && object->size() == vorn::columncount);
+    for (std::size_t i = 0; i < vorn::columncount; ++i) FUZZ_CHECK((*object)[i].first == vorn::columns[i].name);
+    FUZZ_CHECK((*object)[0].second.text == "65535");
+    FUZZ_CHECK((*object)[1].second.text == utf8(name));
+    FUZZ_CHECK((*object)[40].second.text == utf8(files));
+}
+
+// The user's SQL line: one complete INSERT of a value for every column, with the user's texts.
+void checksql(const vorn::usertype& user, const std::string& name, const std::string& files) {
+    std::array<char, vorn::sqllinemax> line;
+    const std::string table(vorn::tablenamemax, 'T');
+    const std::string_view text(line.data(), vorn::writesqlline(0, user, table, vorn::textform::utf8, line));
+    const auto values = vornfuzz::readinsert(text, table);
+    FUZZ_CHECK(values && values->size() == vorn::columncount);
+    FUZZ_CHECK((*values)[1].text == utf8(name) && (*values)[40].text == utf8(files));
 }
 
 }  // namespace
@@ -56,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 | std::uint32_t{rec[195]} << 8 | rec[194]));
 
     std::array<char, vorn::csvlinemax> line;
-    const auto records =
-        vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, vorn::textform::stored, line)) + "\r\n");
+    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, {}, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);
@@ -65,5 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(columns[4].empty());  // the password is never exported
     FUZZ_CHECK(columns[30] == user.keys.view() && columns[35] == msg && columns[36] == files);
     FUZZ_CHECK(columns[26].size() == 8 && columns[29].size() == 8);
+
+    checkjson(user, name, files);
+    checksql(user, name, files);
     return 0;
 }

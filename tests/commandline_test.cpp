@@ -16,10 +16,10 @@ struct Read {
     std::string problem;
 };
 
-Read readwords(std::vector<const char*> words, bool takesoutput = true) {
+Read readwords(std::vector<const char*> words, tool which = tool::dravik) {
     Read r{};
     usageproblem problem;
-    r.ok = readcommandline(words, takesoutput, r.line, problem);
+    r.ok = readcommandline(words, which, r.line, problem);
     r.problem = std::string(problem.view());
     return r;
 }
@@ -61,26 +61,63 @@ TEST(CommandLine, OptionsAndValuesWrittenEveryWay) {
     }
 }
 
+TEST(CommandLine, TheExportsAndTheNewerOptions) {
+    Read r = readwords({"-Fsql", "--table", "board_users", "-q", "all"});
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.line.format, exportformat::sql);
+    EXPECT_EQ(text(r.line.table), "board_users");
+    EXPECT_TRUE(r.line.quiet);
+    r = readwords({"--format=jsonl"});
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.line.format, exportformat::jsonl);
+    r = readwords({"--dates=iso", "--format", "csv"});
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_TRUE(r.line.isodates);
+    r = readwords({"-nq", "X"}, tool::pellom);
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_TRUE(r.line.numbers && r.line.quiet);
+    r = readwords({"--name", "ANNA ROOK"}, tool::sarnet);
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(text(r.line.name), "ANNA ROOK");
+    EXPECT_TRUE(plainidentifier("_" + std::string(62, 'x')));
+    EXPECT_FALSE(plainidentifier(std::string(64, 'x')));
+}
+
 TEST(CommandLine, WhatItDoesNotTake) {
     struct Case {
         std::vector<const char*> words;
-        bool takesoutput;
+        tool which;
         std::string problem;
     };
     const Case cases[] = {
-        {{"--nope"}, true, "unrecognized option '--nope'"},
-        {{"-q"}, true, "invalid option -- 'q'"},
-        {{"-hq"}, true, "invalid option -- 'q'"},
-        {{"-f"}, true, "option requires an argument -- 'f'"},
-        {{"--output"}, true, "option '--output' requires an argument"},
-        {{"--utf8=yes"}, true, "option '--utf8' doesn't allow an argument"},
-        {{"-o", "x"}, false, "invalid option -- 'o'"},
-        {{"--output=x"}, false, "unrecognized option '--output'"},
-        {{"A", "B"}, true, "extra operand 'B'"},
-        {{"--\x1b[2J"}, true, "unrecognized option '--?[2J'"},  // shown, never obeyed
+        {{"--nope"}, tool::dravik, "unrecognized option '--nope'"},
+        {{"-x"}, tool::dravik, "invalid option -- 'x'"},
+        {{"-hx"}, tool::dravik, "invalid option -- 'x'"},
+        {{"-f"}, tool::dravik, "option requires an argument -- 'f'"},
+        {{"--output"}, tool::dravik, "option '--output' requires an argument"},
+        {{"--utf8=yes"}, tool::dravik, "option '--utf8' doesn't allow an argument"},
+        {{"-o", "x"}, tool::pellom, "invalid option -- 'o'"},  // only dravik writes an export
+        {{"--output=x"}, tool::sarnet, "unrecognized option '--output'"},
+        {{"-n"}, tool::dravik, "invalid option -- 'n'"},  // only pellom numbers its lines
+        {{"--name=A"}, tool::pellom, "unrecognized option '--name'"},
+        {{"A", "B"}, tool::dravik, "extra operand 'B'"},
+        {{"--\x1b[2J"}, tool::dravik, "unrecognized option '--?[2J'"},  // shown, never obeyed
+        {{"-F", "xml"}, tool::dravik, "'xml' is not a format: give csv, jsonl or sql"},
+        {{"--format=CSV"}, tool::dravik, "'CSV' is not a format: give csv, jsonl or sql"},
+        {{"-Fsql", "--table=1st"},
+         tool::dravik,
+         "'1st' is not a plain name: give a letter or _, then letters, digits and _"},
+        {{"-Fsql", "--table=a b"},
+         tool::dravik,
+         "'a b' is not a plain name: give a letter or _, then letters, digits and _"},
+        {{"--table=users"}, tool::dravik, "--table names the table of -F sql"},
+        {{"--dates=us"}, tool::dravik, "'us' is not a form of the dates: give iso"},
+        {{"-Fjsonl", "--dates=iso"},
+         tool::dravik,
+         "--dates is for the CSV export: -F jsonl and -F sql write dates as YYYY-MM-DD"},
     };
     for (const Case& c : cases) {
-        const Read r = readwords(c.words, c.takesoutput);
+        const Read r = readwords(c.words, c.which);
         EXPECT_FALSE(r.ok) << c.problem;
         EXPECT_EQ(r.problem, c.problem);
     }

@@ -93,5 +93,44 @@ TEST(Date, EightDigitsFromTheDateWordOnly) {
     for (const Case& c : cases) EXPECT_EQ(date(c.value), c.text) << std::hex << c.value;
 }
 
+TEST(IsoDate, RealDatesAndTimesOnly) {
+    const auto d = [](unsigned year, unsigned month, unsigned day) {
+        return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    };
+    const auto t = [](unsigned hour, unsigned minute, unsigned halfseconds) {
+        return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | halfseconds);
+    };
+    struct Case {
+        std::uint16_t date, time;
+        const char* day;    // isodate
+        const char* stamp;  // isostamp
+    };
+    const Case cases[] = {
+        {0, 0, "", ""},  // the all-zero "no date": month 0, day 0
+        {d(1996, 12, 31), t(23, 59, 29), "1996-12-31", "1996-12-31T23:59:58"},
+        {d(1980, 1, 1), 0, "1980-01-01", "1980-01-01T00:00:00"},
+        {d(2107, 12, 31), 0, "2107-12-31", "2107-12-31T00:00:00"},
+        {d(2000, 2, 29), 0, "2000-02-29", "2000-02-29T00:00:00"},  // a leap year: divisible by 400
+        {d(2004, 2, 29), 0, "2004-02-29", "2004-02-29T00:00:00"},
+        {d(2100, 2, 29), 0, "", ""},  // no leap year: divisible by 100
+        {d(2001, 2, 29), 0, "", ""},
+        {d(1999, 4, 31), 0, "", ""},
+        {d(1999, 4, 30), 0, "1999-04-30", "1999-04-30T00:00:00"},
+        {d(2000, 13, 1), 0, "", ""},
+        {d(2000, 15, 1), 0, "", ""},
+        {d(2000, 5, 0), 0, "", ""},
+        {0xFFFF, 0, "", ""},  // month 15, day 31
+        {d(1995, 6, 12), t(24, 0, 0), "1995-06-12", ""},
+        {d(1995, 6, 12), t(12, 60, 0), "1995-06-12", ""},
+        {d(1995, 6, 12), t(12, 0, 30), "1995-06-12", ""},  // second 60
+        {d(1995, 6, 12), t(12, 0, 31), "1995-06-12", ""},  // second 62
+        {d(1995, 6, 12), 0xFFFF, "1995-06-12", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isodate(packed(c.date, c.time)), c.day) << std::hex << c.date << " " << c.time;
+        EXPECT_EQ(isostamp(packed(c.date, c.time)), c.stamp) << std::hex << c.date << " " << c.time;
+    }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -20,9 +20,9 @@ usertype unpacked(const invent::storeduser& stored) {
     return user;
 }
 
-std::string line(const invent::storeduser& stored, textform form = textform::stored) {
+std::string line(const invent::storeduser& stored, textform form = textform::stored, bool isodates = false) {
     std::array<char, csvlinemax> buffer;
-    return std::string(buffer.data(), writecsvline(unpacked(stored), form, buffer));
+    return std::string(buffer.data(), writecsvline(unpacked(stored), {form, isodates}, buffer));
 }
 
 // Splits a line by commas outside quotes and checks the quoting is balanced.
@@ -119,17 +119,19 @@ TEST(CsvLine, WidestUserFillsTheLineBufferExactly) {
     u.times = u.delflag = u.credit = u.debit = 65535;
     u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = 255;
     u.xp_mins = u.up = u.down = -2147483647 - 1;
-    u.help = 32;             // HOTFLASH
-    u.video = 2;             // AVATAR
-    u.priv = u.xp_priv = 8;  // ASSTSYSOP
-    std::string text = line(u, textform::utf8);
+    u.help = 32;                                           // HOTFLASH
+    u.video = 2;                                           // AVATAR
+    u.priv = u.xp_priv = 8;                                // ASSTSYSOP
+    u.xp_date = u.ludate = invent::dosdate(2024, 12, 31);  // YYYY-MM-DD: two characters more
+    std::string text = line(u, textform::utf8, true);
     EXPECT_EQ(text.size(), csvlinemax);
     EXPECT_EQ(columns(text), csvcolumns);
+    EXPECT_EQ(line(u, textform::utf8).size(), csvlinemax - 4);  // YYYYMMDD
 
     // As stored, texts of nothing but double quotes are the widest: each written twice, one
     // byte less per character than the UTF-8 above.
     texts('"');
-    text = line(u);
+    text = line(u, textform::stored, true);
     EXPECT_EQ(text.size(), csvlinemax - (36 + 36 + 21 + 15 + 10 + 10));
     EXPECT_EQ(columns(text), csvcolumns);
 }

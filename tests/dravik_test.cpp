@@ -2,6 +2,7 @@
 // and USER.CSV read back by an independent CSV reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 
@@ -91,6 +92,44 @@ TEST(Dravik, AllUsersNoMatchAndMissingFile) {
     EXPECT_EQ(r.exitcode, 0);
     EXPECT_EQ(r.out, listing("Reporting All Users", {}, 0));
     EXPECT_EQ(dir.read("USER.CSV"), header);
+}
+
+TEST(Dravik, JsonLinesAndSqlBesideTheCsvWithTheSameConsole) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::buildfile({sampleuser("SAMPLE USER"), storeduser{}, sampleuser("SECOND")}, 12));
+    const runresult csv = dravik(dir, "\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // where the export goes
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {{"-F", "jsonl"}, "USER.JSONL", 3},
+        {{"--format=sql"}, "USER.SQL", 3 + 4 + 42 + 1},  // BEGIN, DROP, CREATE and its columns, ), COMMIT
+        {{"-Fjsonl", "-o", "users.json"}, "users.json", 3},
+    };
+    for (const Case& c : cases) {
+        vorntest::runoptions options;
+        options.args = c.args;
+        options.input = "\n";
+        const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        EXPECT_EQ(r.exitcode, 0) << c.file;
+        EXPECT_EQ(r.out, csv.out) << c.file;
+        const std::string text = dir.read(c.file).value_or("");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(c.lines)) << c.file;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << c.file;  // LF alone ends their lines
+    }
+    EXPECT_EQ(dir.read("USER.JSONL")->substr(0, 27), "{\"number\":0,\"name\":\"SAMPLE ");
+    // No user file in the dialogue: an empty board, as for the CSV.
+    std::filesystem::remove(dir.file("USER.BBS"));
+    vorntest::runoptions options;
+    options.args = {"-F", "sql"};
+    options.input = "\n";
+    const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+    EXPECT_EQ(r.exitcode, 0);
+    const std::string sql = dir.read("USER.SQL").value_or("");
+    EXPECT_EQ(sql.substr(0, 7), "BEGIN;\n");
+    EXPECT_EQ(sql.substr(sql.size() - 11), ");\nCOMMIT;\n");
 }
 
 struct ExportFailure {

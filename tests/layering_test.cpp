@@ -40,7 +40,7 @@ const std::map<std::string, std::set<std::string>> allowed = {
 bool ispure(const std::string& file) {
     static const std::regex pure(
         "lib/(base|vornaccess|vornmisc)/.*|lib/vornuser/(unpack\\.(h|cpp)|userbuf\\.h|usertype\\.h)|"
-        "tools/dravik/csvline\\.(h|cpp)");
+        "tools/dravik/(csvline|jsonline|sqlline|columns)\\.(h|cpp)");
     return std::regex_match(file, pure);
 }
 

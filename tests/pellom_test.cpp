@@ -63,6 +63,17 @@ TEST_F(Pellom, ScanEndsAtTheFirstIncompleteRecord) {
     EXPECT_EQ(pellom(dir, "\n").out, listing("Reporting All Users", {"ANNA ROOK", "", "BRAM FELL", "CORA VANE"}, 4));
 }
 
+TEST_F(Pellom, NumbersBeforeTheNames) {
+    vorntest::runoptions options;
+    options.args = {"-n", "A"};
+    runresult r = vorntest::runbuilt(PELLOM_PATH, dir, options);
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out,
+              "\r\nReporting Users with Key A\r\n\r\n"
+              "    0     Name: ANNA ROOK\r\n    1     Name: \r\n    3     Name: CORA VANE\r\n"
+              "\r\n5 users scanned, \r\n3 users reported, \r\n");
+}
+
 TEST(PellomFiles, ScanStopsAfterUser65535WithExactCounts) {
     // 65,537 records: user numbers reach only 65535, so the last record is not read, and the
     // scan never wraps around to user 0.

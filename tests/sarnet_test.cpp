@@ -190,4 +190,35 @@ TEST(Sarnet, NotANumberStopsWithError106) {
     }
 }
 
+TEST(Sarnet, UsersByNameWithTheirNumbers) {
+    storeduser full = fulluser();
+    std::vector<storeduser> users = {bare("ANNA ROOK"), full, bare("Anna rook"), bare("ANNA ROOKS"), bare("J\x81RGEN")};
+    tempdir dir;
+    dir.write("USER.BBS", invent::buildfile(users, 12));
+    const auto byname = [&](std::vector<std::string> args) {
+        runoptions options;
+        options.args = std::move(args);
+        return vorntest::runbuilt(SARNET_PATH, dir, options);
+    };
+    // Every user of the name, A-Z in either case, each after its number.
+    runresult r = byname({"--name=anna ROOK"});
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(r.out, "\r\n\r\n\r\n\r\n   User Number: 0\r\n" + bareshown("ANNA ROOK") + "\r\n   User Number: 2\r\n" +
+                         bareshown("Anna rook"));
+    EXPECT_EQ(r.err, "");
+    r = byname({"--name", "ada quillfeather"});
+    EXPECT_EQ(r.out, "\r\n\r\n\r\n\r\n   User Number: 1\r\n" + fullshown);
+    // Redirected, the name is matched as stored; with --utf8, as UTF-8 shows it.
+    EXPECT_EQ(byname({"--name=J\x81RGEN"}).exitcode, 0);
+    EXPECT_EQ(byname({"--name=J\xC3\xBCRGEN"}).exitcode, 1);
+    EXPECT_EQ(byname({"--utf8", "--name=j\xC3\xBCrgen"}).exitcode, 0);
+    // None of that name: exit 1, and standard error says so.
+    r = byname({"--name=NOBODY"});
+    EXPECT_EQ(r.exitcode, 1);
+    EXPECT_EQ(r.out, "\r\n\r\n\r\n");
+    EXPECT_NE(r.err.find("USER.BBS: no user is named NOBODY"), std::string::npos) << r.err;
+    // A number and a name are one too many.
+    EXPECT_EQ(byname({"--name=ANNA ROOK", "3"}).exitcode, 64);
+}
+
 }  // namespace

@@ -20,24 +20,29 @@ inline constexpr int usage_exit_code = 64;
 // What a program is, for its command line and its help.
 struct programinfo {
     std::string_view name;      // the program's own name, used in every message
+    tool which;                 // the options it takes are those of this program
     std::string_view synopsis;  // "[OPTION]... [KEY]"
-    // The lines of --help, each ending in \n: what the program does, the options of its own
-    // (among those all three take), and its exit status.
+    // The lines of --help, each ending in \n: what the program does, and its exit status.
     std::string_view description;
-    std::string_view ownoptions;
     std::string_view exitstatus;
-    bool takesoutput;  // whether -o names an export file
-    breakecho echo;    // what Ctrl-C leaves on the console
-    // Checks the operand; false, with problem set, when it is not one the program takes.
-    bool (*checkoperand)(const char* operand, usageproblem& problem);
+    breakecho echo;  // what Ctrl-C leaves on the console
+    // Checks the operand and the options together; false, with problem set, when they are not
+    // what the program takes.
+    bool (*checkline)(const commandline& line, usageproblem& problem);
 };
 
 // The settings of one run, from the command line, and where it writes.
 struct runsettings {
     const char* userfile = nullptr;  // named with --file; nullptr: USER.BBS
     const char* output = nullptr;    // named with --output; nullptr: the program's default
+    exportformat format = exportformat::csv;
+    const char* table = nullptr;  // --table; nullptr: the default
+    bool isodates = false;
+    bool numbers = false;
+    const char* name = nullptr;  // --name
+    bool quiet = false;
     bool utf8 = false;
-    const char* operand = nullptr;      // checked by the program's checkoperand
+    const char* operand = nullptr;      // checked by the program's checkline
     const diagnostics* diag = nullptr;  // where the program says in words what it could not do
     outputfiles* exports = nullptr;     // where exports are created: the disk, or a test's files
     // The form of the board's texts on standard output, for an export written there.

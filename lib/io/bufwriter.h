@@ -42,10 +42,10 @@ public:
     [[nodiscard]] std::error_code writeunit(std::span<const std::string_view> unit);
 
     // Builds one line straight into the buffer: build(room) writes at most Max bytes at the
-    // start of room, a std::span<char, Max>, and returns how many it wrote; CR LF follows as
-    // part of the same unit.
+    // start of room, a std::span<char, Max>, and returns how many it wrote; the line end (CR LF,
+    // or one or two bytes of another) follows as part of the same unit.
     template <std::size_t Max, typename Build>
-    [[nodiscard]] std::error_code buildline(Build&& build) {
+    [[nodiscard]] std::error_code buildline(Build&& build, std::string_view end = "\r\n") {
         constexpr std::size_t unitmax = Max + 2;
         if (unitmax > buffer_.size() - used_) {
             if (std::error_code error = flush()) return error;
@@ -53,12 +53,11 @@ public:
         if (unitmax > buffer_.size()) {  // a buffer too small for the line: built apart
             std::array<char, Max> line;
             const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
-            return write(std::string_view(line.data(), length), std::string_view("\r\n"));
+            return write(std::string_view(line.data(), length), end.substr(0, 2));
         }
         const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
-        buffer_[used_ + length] = '\r';
-        buffer_[used_ + length + 1] = '\n';
-        used_ += length + 2;
+        used_ += length;
+        for (char c : end.substr(0, 2)) buffer_[used_++] = c;
         unitends_.set(used_ - 1);
         return {};
     }

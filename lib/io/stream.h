@@ -17,6 +17,12 @@ public:
     virtual ioresult writeall(std::string_view bytes) = 0;
 };
 
+// A sink that takes every byte and keeps none: the console of a quiet run.
+class discardsink final : public outsink {
+public:
+    ioresult writeall(std::string_view bytes) override { return {bytes.size(), {}}; }
+};
+
 class insource {
 public:
     virtual ~insource() = default;

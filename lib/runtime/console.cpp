@@ -13,6 +13,14 @@ void console::flush() { check(output_.flush()); }
 
 void console::tryflush() noexcept { (void)output_.flush(); }
 
+void console::trymessage(std::string_view text) noexcept {
+    if (messages_) {
+        (void)messages_->writeall(text);
+    } else {
+        trywrite(text);
+    }
+}
+
 void console::trywrite(std::string_view text) noexcept {
     if (!output_.write(text)) (void)output_.flush();
 }
@@ -44,14 +52,14 @@ std::int32_t console::readnumber() {
 
 void stopforerror(console& con, const runtimeerror& error, const diagnostics* diag) noexcept {
     con.tryflush();
-    con.trywrite(runerrormessage(error.code, error.where));
+    con.trymessage(runerrormessage(error.code, error.where));
     if (diag) diag->say(error.file, error.cause);
 }
 
 void stopforbreak(console& con, breakecho echo) noexcept {
     con.tryflush();
     // A terminal that showed "^C" as the key was pressed needs only the line end.
-    if (echo == breakecho::caret) con.trywrite(con.breakechoed() ? "\r\n" : "^C\r\n");
+    if (echo == breakecho::caret && !con.quiet()) con.trywrite(con.breakechoed() ? "\r\n" : "^C\r\n");
 }
 
 void stopforendrequest(console& con) noexcept {

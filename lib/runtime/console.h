@@ -48,6 +48,10 @@ public:
     void setbreakechoed(bool echoed) { breakechoed_ = echoed; }
     // The name of the output stream in diagnostics.
     void setoutputname(std::string_view name) { outputname_ = name; }
+    // A quiet console, whose output goes nowhere: the run-time error message of a stop goes to
+    // messages instead, and Ctrl-C leaves no caret.
+    void setquiet(outsink& messages) { messages_ = &messages; }
+    bool quiet() const { return messages_ != nullptr; }
 
     // Writes the pieces with no line end.
     template <typename... Pieces>
@@ -75,8 +79,13 @@ public:
     void tryflush() noexcept;
     // Writes text straight out, for the stop paths; never throws.
     void trywrite(std::string_view text) noexcept;
+    // Writes a run-time error message where it goes: on the console, or where a quiet console
+    // sends it; never throws.
+    void trymessage(std::string_view text) noexcept;
 
     bool breakechoed() const { return breakechoed_; }
+    // The form in which the board's texts are shown.
+    textform form() const { return form_; }
 
     // Throws breakrequest once Ctrl-C has been pressed, endrequest once the program was asked
     // to end.
@@ -119,6 +128,7 @@ private:
     bool linebuffered_ = false;
     bool breakechoed_ = false;
     std::string_view outputname_ = "standard output";
+    outsink* messages_ = nullptr;
 };
 
 // What a program writes when Ctrl-C ends it.

@@ -16,9 +16,10 @@ outputfileptr createfile(outputfiles& files, outputtarget target, const char* us
 }  // namespace
 
 textfile::textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,
-                   std::span<char> buffer)
+                   std::span<char> buffer, std::string_view lineend)
     : segment_(segment),
       name_(target.name),
+      lineend_(lineend),
       file_(createfile(files, target, userfile, segment)),
       writer_(*file_, buffer) {}
 

@@ -24,25 +24,25 @@ public:
     // Creates the file, which must not be the user file (see outputfiles::create): an export
     // that is the user file under another name stops with runerrc::same_as_userfile. segment
     // names the file in run-time error messages; buffer holds the lines until they are written
-    // out and must outlive the file.
+    // out and must outlive the file; every line ends in lineend (one or two bytes).
     textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,
-             std::span<char> buffer);
+             std::span<char> buffer, std::string_view lineend = "\r\n");
     // A file still open here is being abandoned by a stop: the whole lines buffered so far are
     // written out (unless a write of this file failed) and the file is closed, errors ignored.
     ~textfile();
     textfile(const textfile&) = delete;
     textfile& operator=(const textfile&) = delete;
 
-    // Writes the pieces and CR LF as one line.
+    // Writes the pieces and the line end as one line.
     template <typename... Pieces>
     void writeln(const Pieces&... pieces) {
-        if (std::error_code error = writer_.writeline(pieces...)) fail(error, ioop::write, at::write);
+        if (std::error_code error = writer_.write(pieces..., lineend_)) fail(error, ioop::write, at::write);
     }
 
     // Builds one line straight into the file's buffer (see bufwriter::buildline).
     template <std::size_t Max, typename Build>
     void buildline(Build&& build) {
-        if (std::error_code error = writer_.buildline<Max>(build)) fail(error, ioop::write, at::write);
+        if (std::error_code error = writer_.buildline<Max>(build, lineend_)) fail(error, ioop::write, at::write);
     }
 
     // Writes out what is buffered and closes the file.
@@ -53,6 +53,7 @@ private:
 
     std::uint16_t segment_;
     std::string_view name_;
+    std::string_view lineend_;
     bool failed_ = false;
     outputfileptr file_;
     bufwriter writer_;

@@ -1,5 +1,6 @@
 #include "vornmisc/vornmisc.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -60,6 +61,51 @@ string255 zeroesw(std::uint16_t value, std::uint8_t width) {
     for (std::size_t n = count; n < width; ++n) text.push_back('0');
     text.append({digits, count});
     return text;
+}
+
+bool realdate(const DateTime& datetime) {
+    constexpr std::uint16_t monthdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (datetime.Month < 1 || datetime.Month > 12 || datetime.Day < 1) return false;
+    const unsigned year = datetime.Year;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    const unsigned last = monthdays[datetime.Month - 1] + (datetime.Month == 2 && leap ? 1u : 0u);
+    return datetime.Day <= last;
+}
+
+bool realtime(const DateTime& datetime) { return datetime.Hour <= 23 && datetime.Min <= 59 && datetime.Sec <= 59; }
+
+shortstring<isodatewidth> isodate(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt)) return {};
+    char text[isodatewidth];
+    putpair(text, dt.Year / 100u);
+    putpair(text + 2, dt.Year % 100u);
+    text[4] = '-';
+    putpair(text + 5, dt.Month);
+    text[7] = '-';
+    putpair(text + 8, dt.Day);
+    shortstring<isodatewidth> result;
+    result.assignprefix(text, isodatewidth);
+    return result;
+}
+
+shortstring<isostampwidth> isostamp(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt) || !realtime(dt)) return {};
+    char text[isostampwidth];
+    const shortstring<isodatewidth> day = isodate(packed);
+    std::copy_n(day.storage().data(), isodatewidth, text);
+    text[10] = 'T';
+    putpair(text + 11, dt.Hour);
+    text[13] = ':';
+    putpair(text + 14, dt.Min);
+    text[16] = ':';
+    putpair(text + 17, dt.Sec);
+    shortstring<isostampwidth> result;
+    result.assignprefix(text, isostampwidth);
+    return result;
 }
 
 shortstring<datewidth> date(std::int32_t packed) {

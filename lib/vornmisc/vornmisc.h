@@ -47,4 +47,20 @@ string255 zeroesw(std::uint16_t value, std::uint8_t width);
 inline constexpr std::size_t datewidth = 8;
 shortstring<datewidth> date(std::int32_t packed);
 
+// Whether the fields are a date of the calendar (month 1 to 12, day 1 to the month's last, in
+// the Gregorian calendar's leap years) and a time of the clock (hour to 23, minute and second
+// to 59).
+bool realdate(const DateTime& datetime);
+bool realtime(const DateTime& datetime);
+
+// The date half of a packed date-time as YYYY-MM-DD, or the empty text when it is no real
+// date (the all-zero "no date" among them).
+inline constexpr std::size_t isodatewidth = 10;
+shortstring<isodatewidth> isodate(std::int32_t packed);
+
+// The packed date-time as YYYY-MM-DDTHH:MM:SS, or the empty text when its date is no real date
+// or its time no real time.
+inline constexpr std::size_t isostampwidth = 19;
+shortstring<isostampwidth> isostamp(std::int32_t packed);
+
 }  // namespace vorn

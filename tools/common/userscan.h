@@ -21,9 +21,9 @@ struct scanresult {
     std::uint64_t unread = 0;    // whole records past the last user number
 };
 
-// Calls report(record) with the stored bytes of every user that select(record) takes, for the
-// caller to unpack what it shows. Ctrl-C ends the scan with breakrequest, a request to end
-// with endrequest; the user file is closed on every way out.
+// Calls report(number, record) with the user number and the stored bytes of every user that
+// select(record) takes, for the caller to unpack what it shows. Ctrl-C ends the scan with breakrequest, a request to
+// end with endrequest; the user file is closed on every way out.
 template <typename Select, typename Report>
 scanresult scanusers(Select&& select, Report&& report) {
     scanresult result;
@@ -35,7 +35,7 @@ scanresult scanusers(Select&& select, Report&& report) {
         const std::optional<recordbytes> record = readvornrecord(static_cast<std::uint16_t>(result.scanned));
         if (!record) break;
         if (select(*record)) {
-            report(*record);
+            report(static_cast<std::uint16_t>(result.scanned), *record);
             ++result.reported;
         }
         ++result.scanned;

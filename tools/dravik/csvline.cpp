@@ -12,7 +12,7 @@ namespace {
 // (csvlinemax), so an append that does not fit stops the program rather than cut the line.
 class csvrow {
 public:
-    csvrow(std::span<char> line, textform form) : out_(line), form_(form) {}
+    csvrow(std::span<char> line, csvform form) : out_(line), form_(form.texts), isodates_(form.isodates) {}
 
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
@@ -38,6 +38,13 @@ public:
     void lastnumber(Integer value) {
         mustfit(out_.putdecimal(value));
     }
+    void date(std::int32_t stamp) {
+        if (isodates_) {
+            word(isodate(stamp));
+        } else {
+            word(vorn::date(stamp));
+        }
+    }
     std::size_t length() const { return out_.size(); }
 
 private:
@@ -51,11 +58,12 @@ private:
 
     spanwriter out_;
     textform form_;
+    bool isodates_;
 };
 
 }  // namespace
 
-std::size_t writecsvline(const usertype& user, textform form, std::span<char, csvlinemax> line) {
+std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line) {
     csvrow row(line, form);
     row.quoted(user.name);
     row.quoted(user.city);
@@ -83,10 +91,10 @@ std::size_t writecsvline(const usertype& user, textform form, std::span<char, cs
     row.number(user.credit);
     row.number(user.debit);
     row.word(access(user.xp_priv));
-    row.word(date(user.xp_date));
+    row.date(user.xp_date);
     row.number(user.xp_mins);
     row.number(user.xp_flag);
-    row.word(date(user.ludate));
+    row.date(user.ludate);
     row.quoted(user.keys);
     row.number(user.lang);
     row.number(user.def_proto);

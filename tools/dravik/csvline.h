@@ -40,8 +40,8 @@ constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
 constexpr std::size_t texts = quoted(userbuf::name.size) + quoted(userbuf::city.size) + quoted(userbuf::alias.size) +
                               quoted(userbuf::phone.size) + quoted(0) + quoted(userbuf::msg.size) +
                               quoted(userbuf::files.size) + 2 + keyletters.size();
-constexpr std::size_t words =
-    longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) + 2 * datewidth;
+constexpr std::size_t words = longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) +
+                              2 * std::max(datewidth, isodatewidth);
 constexpr std::size_t numbers =
     4 * decimalwidth<std::uint16_t>() + 6 * decimalwidth<std::uint8_t>() + 3 * decimalwidth<std::int32_t>();
 
@@ -51,10 +51,17 @@ constexpr std::size_t numbers =
 // their widest, and the 37 commas between the columns.
 inline constexpr std::size_t csvlinemax = csvwidth::texts + csvwidth::words + csvwidth::numbers + csvcolumns - 1;
 
+// How a line is written: its texts' form, and its dates as YYYYMMDD or, with isodates, as
+// YYYY-MM-DD (empty where the date is no real date).
+struct csvform {
+    textform texts = textform::stored;
+    bool isodates = false;
+};
+
 // Writes the user's 38 columns, without a line end, at the start of line and returns their
 // length. Texts are quoted, in the given form, with each double quote inside doubled so that
 // the line parses as 38 columns; the password column is always empty. The line is never cut,
 // however long the texts are.
-std::size_t writecsvline(const usertype& user, textform form, std::span<char, csvlinemax> line);
+std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line);
 
 }  // namespace vorn

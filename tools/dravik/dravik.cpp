@@ -7,6 +7,8 @@
 #include "common/userfileuse.h"
 #include "common/userscan.h"
 #include "dravik/csvline.h"
+#include "dravik/jsonline.h"
+#include "dravik/sqlline.h"
 #include "runtime/textfile.h"
 #include "vornuser/unpack.h"
 #include "vornuser/vornuser.h"
@@ -17,28 +19,92 @@ namespace {
 
 bool tostandardoutput(const runsettings& run) { return run.output && std::string_view(run.output) == "-"; }
 
-// The form of the board's texts in the export: as stored, or UTF-8 with --utf8; on standard
-// output to a terminal, made safe for it.
+bool onterminal(textform form) { return form == textform::terminalutf8 || form == textform::terminalascii; }
+
+// The export's file when -o names none.
+const char* defaultexport(exportformat format) {
+    switch (format) {
+        case exportformat::jsonl: return "USER.JSONL";
+        case exportformat::sql: return "USER.SQL";
+        case exportformat::csv: break;
+    }
+    return outputfilename;
+}
+
+// How the export writes the board's texts. CSV: as stored, or UTF-8 with --utf8; JSON and
+// SQL: UTF-8. On standard output to a terminal, made safe for it (JSON is, by its escapes).
 textform exportform(const runsettings& run) {
-    if (tostandardoutput(run)) return run.standardoutputform;
+    if (tostandardoutput(run) && onterminal(run.standardoutputform)) return run.standardoutputform;
+    if (run.format != exportformat::csv) return textform::utf8;
     return run.utf8 ? textform::utf8 : textform::stored;
+}
+
+// One export format's lines: what comes before the users, a line for each, and what comes after.
+class exportlines {
+public:
+    exportlines(const runsettings& run, textfile& file)
+        : format_(run.format),
+          file_(&file),
+          csv_{exportform(run), run.isodates},
+          table_(run.table ? std::string_view(run.table) : defaulttable) {}
+
+    void head() {
+        switch (format_) {
+            case exportformat::csv: file_->writeln(csvheader1, csvheader2, csvheader3); break;
+            case exportformat::sql:
+                sqlpreamble(table_, [this](const auto&... pieces) { file_->writeln(pieces...); });
+                break;
+            case exportformat::jsonl: break;
+        }
+    }
+
+    void user(std::uint16_t number, const usertype& user) {
+        switch (format_) {
+            case exportformat::csv:
+                file_->buildline<csvlinemax>(
+                    [&](std::span<char, csvlinemax> line) { return writecsvline(user, csv_, line); });
+                break;
+            case exportformat::jsonl:
+                file_->buildline<jsonlinemax>(
+                    [&](std::span<char, jsonlinemax> line) { return writejsonline(number, user, line); });
+                break;
+            case exportformat::sql:
+                file_->buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
+                    return writesqlline(number, user, table_, csv_.texts, line);
+                });
+                break;
+        }
+    }
+
+    void tail() {
+        if (format_ == exportformat::sql) file_->writeln(sqlend);
+    }
+
+private:
+    exportformat format_;
+    textfile* file_;
+    csvform csv_;
+    std::string_view table_;
+};
+
+bool checkline(const commandline& line, usageproblem& problem) {
+    return !line.operand || checkkeyoperand(line.operand, problem);
 }
 
 }  // namespace
 
 const programinfo dravikinfo = {
     "dravik",
+    tool::dravik,
     "[OPTION]... [KEY]",
     "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either\n"
     "case, or all users for KEY all, to USER.CSV: a header line and a line of 38 columns per\n"
-    "user. Without KEY, asks for it. --utf8 holds for the export as for the console.\n",
-    "  -o, --output=PATH  write the export to PATH instead of USER.CSV in this directory;\n"
-    "                     - writes it to standard output, and the console to standard error\n",
+    "user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it. --utf8 holds for the\n"
+    "CSV export as for the console.\n",
     "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
     "else the run-time error number (see dravik(1)).\n",
-    true,
     breakecho::caret,
-    checkkeyoperand,
+    checkline,
 };
 
 int dravik(console& con, const runsettings& run) {
@@ -52,24 +118,24 @@ int dravik(console& con, const runsettings& run) {
 
     // The export exists before the user file is opened; when it cannot be created, the user
     // file is not touched at all. It is never the user file itself, whatever links join them.
-    const outputtarget target = tostandardoutput(run) ? outputtarget{"standard output", true}
-                                                      : outputtarget{run.output ? run.output : outputfilename, false};
-    std::array<char, outputbuffersize> buffer;  // USER.CSV's lines until they are written out
+    const outputtarget target = tostandardoutput(run)
+                                    ? outputtarget{"standard output", true}
+                                    : outputtarget{run.output ? run.output : defaultexport(run.format), false};
+    std::array<char, outputbuffersize> buffer;  // the export's lines until they are written out
     textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
-                        buffer);
-    outputfile.writeln(csvheader1, csvheader2, csvheader3);
+                        buffer, run.format == exportformat::csv ? "\r\n" : "\n");
+    exportlines lines(run, outputfile);
+    lines.head();
     con.writeln();
 
-    const textform form = exportform(run);
     usertype user;
     const scanresult result = scanusers([key](recordbytes record) { return keymatch(key, record); },
-                                        [&](recordbytes record) {
+                                        [&](std::uint16_t number, recordbytes record) {
                                             unpackuser(record, user);
                                             con.writeln("          Name: ", boardtext{user.name});
-                                            outputfile.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
-                                                return writecsvline(user, form, line);
-                                            });
+                                            lines.user(number, user);
                                         });
+    lines.tail();
     outputfile.close();
 
     reportscan(run, result);

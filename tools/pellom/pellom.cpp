@@ -1,5 +1,6 @@
 #include "pellom/pellom.h"
 
+#include "base/decimal.h"
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
@@ -7,17 +8,36 @@
 
 namespace vorn {
 
+namespace {
+
+bool checkline(const commandline& line, usageproblem& problem) {
+    return !line.operand || checkkeyoperand(line.operand, problem);
+}
+
+// A user's number as -n writes it: right-aligned in the first five of the ten blanks before
+// "Name: ", so that the names stand where they stand without it.
+shortstring<10> numbercolumn(std::uint16_t number) {
+    const decimal digits(number);
+    const std::string_view text = digits;
+    shortstring<10> column;
+    column.append(std::string_view("     ").substr(0, 5 - text.size()));
+    column.append(text);
+    column.append("     ");
+    return column;
+}
+
+}  // namespace
+
 const programinfo pellominfo = {
     "pellom",
+    tool::pellom,
     "[OPTION]... [KEY]",
     "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in either case,\n"
     "or all users for KEY all. Without KEY, asks for it.\n",
-    "",
     "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
     "else the run-time error number (see pellom(1)).\n",
-    false,
     breakecho::caret,
-    checkkeyoperand,
+    checkline,
 };
 
 int pellom(console& con, const runsettings& run) {
@@ -27,7 +47,13 @@ int pellom(console& con, const runsettings& run) {
     // A listing shows the name alone, so no more of a record is unpacked.
     const scanresult result =
         scanusers([key](recordbytes user) { return keymatch(key, user); },
-                  [&](recordbytes user) { con.writeln("          Name: ", boardtext{unpackname(user)}); });
+                  [&](std::uint16_t number, recordbytes user) {
+                      if (run.numbers) {
+                          con.writeln(numbercolumn(number).view(), "Name: ", boardtext{unpackname(user)});
+                      } else {
+                          con.writeln("          Name: ", boardtext{unpackname(user)});
+                      }
+                  });
     reportscan(run, result);
     writecounts(con, result);
     return 0;

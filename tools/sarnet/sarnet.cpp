@@ -1,10 +1,14 @@
 #include "sarnet/sarnet.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "base/decimal.h"
 #include "base/numbertext.h"
 #include "common/userfileuse.h"
+#include "common/userscan.h"
+#include "vornuser/unpack.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -60,31 +64,76 @@ void showuser(console& con, const usertype& user) {
     con.writeln(flagline(user, secondflags));
 }
 
-bool checknumber(const char* operand, usageproblem& problem) {
-    if (parsenumber(operand)) return true;
-    problem = badoperand(operand, "is not a number");
+bool checkline(const commandline& line, usageproblem& problem) {
+    if (line.operand && line.name) {
+        problem = "give NUMBER or --name, not both";
+        return false;
+    }
+    if (!line.operand || parsenumber(line.operand)) return true;
+    problem = badoperand(line.operand, "is not a number");
     return false;
+}
+
+// Letters A-Z in either case are one letter; every other byte is itself.
+bool samebutcase(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Shows every user whose name, as the console shows it, is name but for the case of A-Z, each
+// after its number; 1 and a line on standard error when there is none.
+int showbyname(console& con, const runsettings& run, std::string_view name) {
+    usertype user;
+    const textform form = con.form();
+    const scanresult result = scanusers(
+        [&](recordbytes record) {
+            std::array<char, formwidth(userbuf::name.size)> shown;
+            spanwriter out(shown);
+            mustfit(putinform(out, unpackname(record).view(), form));
+            return samebutcase(out.written(), name);
+        },
+        [&](std::uint16_t number, recordbytes record) {
+            unpackuser(record, user);
+            con.writeln();
+            con.writeln("   User Number: ", decimal(number));
+            showuser(con, user);
+        });
+    if (!result.opened) stoporwarnunopened(run);
+    if (result.reported > 0) return 0;
+    if (run.diag) {
+        // No stored name is longer than 36 characters, or three times that shown.
+        string255 words("no user is named ");
+        words.append(name);
+        run.diag->say(userfilepath(), words);
+    }
+    return 1;
 }
 
 }  // namespace
 
 const programinfo sarnetinfo = {
     "sarnet",
+    tool::sarnet,
     "[OPTION]... [NUMBER]",
     "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks for it.\n"
     "NUMBER is decimal with an optional sign, or $ and hexadecimal digits; its low 16 bits\n"
     "are the user number, so -1 is user 65535 (give it after --: sarnet -- -1).\n",
-    "",
-    "Exit status: 0 when the record was shown, 1 when it could not be read, 64 for a command\n"
-    "line it does not take, else the run-time error number (see sarnet(1)).\n",
-    false,
+    "Exit status: 0 when the record was shown, 1 when it could not be read (or, with --name, no\n"
+    "user is named so), 64 for a command line it does not take, 255 after Ctrl-C, else the\n"
+    "run-time error number (see sarnet(1)).\n",
     breakecho::silent,
-    checknumber,
+    checkline,
 };
 
 int sarnet(console& con, const runsettings& run) {
     startuserfile(run);
     con.writeln();
+    if (run.name) {
+        con.writeln();
+        con.writeln();
+        return showbyname(con, run, run.name);
+    }
     std::int32_t number = 0;
     if (run.operand) {
         number = parsenumber(run.operand).value_or(0);

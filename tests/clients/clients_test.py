@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""The exports as the tools people use read them: each client loads dravik's export of a table
+of hostile users and must give back exactly the values the stored records hold, which
+vornfile.py decodes on its own; the CSV of the same file is read back and checked alongside.
+
+usage: clients_test.py DRAVIK CLIENT [USERS]
+CLIENT: json (Python's json), csv (Python's csv), sqlite (the sqlite3 program), pandas,
+        postgresql (a server started here, as an unprivileged user)
+Exit 77 (skipped) when the client is not on this machine, saying so."""
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vornfile  # noqa: E402
+
+SKIP = 77
+
+
+def skip(why):
+    print("SKIPPED: " + why)
+    sys.exit(SKIP)
+
+
+class Check:
+    def __init__(self):
+        self.failures = 0
+
+    def equal(self, got, want, what):
+        if got != want:
+            self.failures += 1
+            if self.failures <= 10:
+                print("FAIL %s:\n  got  %r\n  want %r" % (what, got, want))
+
+    def done(self, what):
+        print("%s: %s" % (what, "ok" if not self.failures else "%d failures" % self.failures))
+        return 1 if self.failures else 0
+
+
+def export(dravik, workdir, *args):
+    """Runs dravik in workdir on its USER.BBS; returns its console."""
+    run = subprocess.run([dravik] + list(args), cwd=workdir, capture_output=True)
+    if run.returncode != 0:
+        print("dravik %s ended with %d: %s" % (" ".join(args), run.returncode, run.stderr.decode(errors="replace")))
+        sys.exit(1)
+    return run.stdout
+
+
+def expected(data):
+    return [vornfile.decode(n, rec) for n, rec in enumerate(vornfile.records(data))]
+
+
+def checkjson(dravik, workdir, data, check):
+    export(dravik, workdir, "-F", "jsonl", "all")
+    want = expected(data)
+    with open(os.path.join(workdir, "USER.JSONL"), "rb") as f:
+        raw = f.read()
+    check.equal(raw.count(b"\n"), len(want), "lines")
+    check.equal(b"\r" in raw, False, "a CR in the JSON Lines")
+    lines = raw.decode("utf-8").split("\n")
+    check.equal(lines[-1], "", "the last line ends in LF")
+    for n, line in enumerate(lines[:-1]):
+        got = json.loads(line)  # strict: no control character raw in a string
+        check.equal(list(got), vornfile.COLUMNS, "columns of user %d" % n)
+        check.equal(got, want[n], "user %d" % n)
+    checkcsv(dravik, workdir, data, check)
+
+
+def checkcsv(dravik, workdir, data, check, isodates=False):
+    export(dravik, workdir, *(["--dates=iso"] if isodates else []), "all")
+    with open(os.path.join(workdir, "USER.CSV"), encoding="cp437", newline="") as f:
+        rows = list(csv.reader(f, strict=True))
+    check.equal(rows[0], vornfile.CSVHEADER, "the CSV header")
+    recs = vornfile.records(data)
+    check.equal(len(rows) - 1, len(recs), "CSV rows")
+    for n, (row, rec) in enumerate(zip(rows[1:], recs)):
+        check.equal(row, vornfile.csvrow(rec, isodates), "CSV row of user %d" % n)
+
+
+def checksqlite(dravik, workdir, data, check):
+    sqlite = shutil.which("sqlite3")
+    if not sqlite:
+        skip("the sqlite3 program is not installed here")
+    import sqlite3
+    sql = subprocess.run([dravik, "-F", "sql", "-o", "-", "all"], cwd=workdir, capture_output=True, check=True).stdout
+    db = os.path.join(workdir, "users.db")
+    subprocess.run([sqlite, "-bail", db], input=sql, check=True)
+    want = expected(data)
+    con = sqlite3.connect(db)
+    con.text_factory = str
+    types = dict(con.execute("SELECT typeof(times), typeof(xp_mins) FROM users LIMIT 1").fetchall())
+    check.equal(types, {"integer": "integer"}, "typed numbers")
+    check.equal(con.execute("SELECT max(times) FROM users").fetchone()[0], max(u["times"] for u in want), "max(times)")
+    cursor = con.execute("SELECT * FROM users ORDER BY number")
+    names = [d[0] for d in cursor.description]
+    check.equal(names, vornfile.COLUMNS, "columns")
+    rows = cursor.fetchall()
+    check.equal(len(rows), len(want), "rows")
+    for row, u in zip(rows, want):
+        # SQLite keeps the booleans as 1 and 0.
+        check.equal(dict(zip(names, row)), {k: int(v) if isinstance(v, bool) else v for k, v in u.items()},
+                    "user %d" % u["number"])
+    # The export is one transaction: dropped and made anew each time.
+    subprocess.run([sqlite, "-bail", db], input=sql, check=True)
+    check.equal(con.execute("SELECT count(*) FROM users").fetchone()[0], len(want), "rows after a second load")
+
+
+def checkpandas(dravik, workdir, data, check):
+    try:
+        import pandas
+    except ImportError:
+        skip("pandas is not installed for this python3")
+    want = expected(data)
+    export(dravik, workdir, "-F", "jsonl", "all")
+    path = os.path.join(workdir, "USER.JSONL")
+    frame = pandas.read_json(path, lines=True)  # with no settings: it loads, every row
+    check.equal(len(frame), len(want), "rows read with no settings")
+    frame = pandas.read_json(path, lines=True, dtype=False)  # texts of digits stay texts
+    check.equal(list(frame.columns), vornfile.COLUMNS, "columns")
+    for n, record in enumerate(frame.to_dict("records")):
+        got = {k: (None if isinstance(v, float) and v != v else v) for k, v in record.items()}
+        check.equal(got, want[n], "user %d" % n)
+    export(dravik, workdir, "--dates=iso", "all")
+    frame = pandas.read_csv(os.path.join(workdir, "USER.CSV"), encoding="cp437", parse_dates=["XP_DATE", "LUDATE"],
+                            keep_default_na=False, na_values={"XP_DATE": [""], "LUDATE": [""]})
+    for column in ("XP_DATE", "LUDATE"):
+        check.equal(str(frame[column].dtype), "datetime64[ns]", column + " parsed as dates")
+    recs = vornfile.records(data)
+    check.equal(len(frame), len(recs), "CSV rows")
+    for n, (xp, lu) in enumerate(zip(frame["XP_DATE"], frame["LUDATE"])):
+        for got, column in ((xp, 26), (lu, 29)):
+            want = vornfile.csvrow(recs[n], isodates=True)[column]
+            check.equal("" if pandas.isna(got) else got.strftime("%Y-%m-%d"), want, "column %d of user %d" % (column, n))
+
+
+def postgres_binaries():
+    base = "/usr/lib/postgresql"
+    if not os.path.isdir(base):
+        return None
+    for version in sorted(os.listdir(base), reverse=True):
+        bindir = os.path.join(base, version, "bin")
+        if all(os.path.exists(os.path.join(bindir, b)) for b in ("initdb", "pg_ctl", "psql")):
+            return bindir
+    return None
+
+
+def checkpostgresql(dravik, workdir, data, check):
+    bindir = postgres_binaries()
+    if not bindir:
+        skip("no PostgreSQL server is installed here (Debian's postgresql package)")
+    sql = os.path.join(workdir, "users.sql")
+    export(dravik, workdir, "-F", "sql", "-o", sql, "all")
+    # The server will not run as root: as root, it runs as nobody, in a folder of nobody's.
+    asuser = []
+    if os.geteuid() == 0:
+        runuser = shutil.which("setpriv")
+        if not runuser:
+            skip("the tests run as root, and setpriv is not here to start the server as another user")
+        asuser = [runuser, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+    pg = tempfile.mkdtemp(prefix="vornpg-")
+    os.chmod(pg, 0o777)
+    os.chmod(workdir, 0o755)
+    os.chmod(sql, 0o644)
+    datadir, socketdir = os.path.join(pg, "data"), pg
+    env = dict(os.environ, LC_ALL="C", PGHOST=socketdir, PGUSER="vorn", PGDATABASE="postgres")
+    run = lambda args, **kw: subprocess.run(asuser + args, env=env, capture_output=True, **kw)
+    try:
+        init = run([os.path.join(bindir, "initdb"), "-D", datadir, "-A", "trust", "-U", "vorn", "-E", "UTF8",
+                    "--no-sync"])
+        if init.returncode != 0:
+            skip("initdb could not make a cluster here: " + init.stderr.decode(errors="replace")[-300:])
+        start = run([os.path.join(bindir, "pg_ctl"), "-D", datadir, "-w", "-l", os.path.join(pg, "log"), "-o",
+                     "-k %s -c listen_addresses='' -c fsync=off" % socketdir, "start"])
+        if start.returncode != 0:
+            skip("the server could not start here: " + start.stderr.decode(errors="replace")[-300:])
+        psql = os.path.join(bindir, "psql")
+        load = run([psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", sql])
+        check.equal(load.returncode, 0, "psql -f: " + load.stderr.decode(errors="replace")[-500:])
+        query = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
+        check.equal(query.returncode, 0, "the query: " + query.stderr.decode(errors="replace")[-500:])
+        got = [json.loads(line) for line in query.stdout.decode("utf-8").splitlines()]
+        want = expected(data)
+        check.equal(len(got), len(want), "rows")
+        for g, w in zip(got, want):
+            check.equal(g, w, "user %d" % w["number"])
+        types = run([psql, "-X", "-At", "-c", "SELECT pg_typeof(times), pg_typeof(hotkeys), pg_typeof(xp_date) "
+                                              "FROM users LIMIT 1"])
+        check.equal(types.stdout.decode().strip(), "integer|boolean|timestamp without time zone", "column types")
+    finally:
+        run([os.path.join(bindir, "pg_ctl"), "-D", datadir, "-m", "immediate", "stop"])
+        shutil.rmtree(pg, ignore_errors=True)
+
+
+def main():
+    dravik, client = sys.argv[1], sys.argv[2]
+    users = int(sys.argv[3]) if len(sys.argv) > 3 else 400
+    workdir = tempfile.mkdtemp(prefix="vornclients-")
+    try:
+        data = vornfile.userfile(vornfile.hostileusers(users))
+        with open(os.path.join(workdir, "USER.BBS"), "wb") as f:
+            f.write(data)
+        check = Check()
+        {"json": checkjson, "csv": lambda *a: checkcsv(*a) or checkcsv(*a, isodates=True), "sqlite": checksqlite,
+         "pandas": checkpandas, "postgresql": checkpostgresql}[client](dravik, workdir, data, check)
+        return check.done("%s, %d users" % (client, users))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

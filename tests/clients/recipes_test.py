@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The README's import recipes, run as written: every block marked "recipe" in the README, in
+order, in one folder holding the bundled sample USER.BBS, with the built programs first on
+PATH; each block's output is checked against what the sample's users hold (vornfile.py).
+
+usage: recipes_test.py README BINDIR... SAMPLE
+Exit 77 (skipped) when a recipe's tool is not on this machine and nothing failed."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vornfile  # noqa: E402
+
+
+def recipes(readme):
+    """(language, code) of every block marked recipe, in order."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    return re.findall(r"^```(sh|python) recipe\n(.*?)^```$", text, re.S | re.M)
+
+
+def main():
+    readme, bindirs, sample = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:-1]], sys.argv[-1]
+    with open(sample, "rb") as f:
+        users = [vornfile.decode(n, r) for n, r in enumerate(vornfile.records(f.read()))]
+    busy = [u for u in users if u["times"] > 1000]
+    recent = [u for u in users if u["ludate"] and u["ludate"] >= "1995-01-01"]
+    lines = lambda out: [line.strip() for line in out.splitlines() if line.strip()]
+    # What each recipe must print, in the README's order; None: nothing to check but success.
+    expectations = [
+        ("SQLite from -F sql", lambda out: lines(out) == ["%d|%s" % (u["number"], u["name"]) for u in busy]),
+        ("SQLite from the CSV", lambda out: lines(out) == [str(len(busy))]),
+        ("jq", lambda out: lines(out) == ["%d %s" % (u["number"], u["name"]) for u in busy]),
+        ("pandas from JSON Lines", lambda out: len(lines(out)) == len(busy) + 1 and
+         all(u["name"] in out for u in busy)),
+        ("the CSV with ISO dates", None),
+        ("pandas from the CSV", lambda out: sorted(lines(out)) == sorted(u["name"] for u in recent)),
+        ("Python's csv", lambda out: lines(out) == [str(len(busy))]),
+    ]
+    found = recipes(readme)
+    if len(found) != len(expectations):
+        print("FAIL: the README has %d recipes, this test knows %d" % (len(found), len(expectations)))
+        return 1
+    python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
+    env = dict(os.environ, PATH=os.pathsep.join(bindirs + [os.environ.get("PATH", "")]))
+    work = tempfile.mkdtemp(prefix="vornrecipes-")
+    failed = skipped = 0
+    try:
+        shutil.copy(sample, os.path.join(work, "USER.BBS"))
+        for (language, code), (what, expect) in zip(found, expectations):
+            needs = [w for w in ("sqlite3", "jq") if re.search(r"\b%s\b" % w, code) and not shutil.which(w)]
+            if language == "python" and "pandas" in code and \
+                    subprocess.run([python, "-c", "import pandas"], capture_output=True).returncode != 0:
+                needs.append("pandas")
+            if needs:
+                print("SKIPPED %s: %s not installed here" % (what, ", ".join(needs)))
+                skipped += 1
+                continue
+            command = ["bash", "-e", "-o", "pipefail", "-c", code] if language == "sh" else [python, "-c", code]
+            run = subprocess.run(command, cwd=work, env=env, capture_output=True)
+            out = run.stdout.decode("utf-8", errors="replace")
+            ok = run.returncode == 0 and (expect is None or expect(out))
+            print("%s %s" % ("ok  " if ok else "FAIL", what))
+            if not ok:
+                failed += 1
+                print("  exit %d\n  output: %r\n  errors: %r" % (run.returncode, out[-800:],
+                                                                 run.stderr.decode(errors="replace")[-800:]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failed:
+        return 1
+    return 77 if skipped else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

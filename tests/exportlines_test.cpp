@@ -1,0 +1,179 @@
+// The JSON Lines and SQL exports' lines: one schema for both and for the table's columns, the
+// example user's known lines, every byte of a text as each format must write it, nothing where
+// there is no word or no real date, and the widest user filling each line's room exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dravik/columns.h"
+#include "dravik/jsonline.h"
+#include "dravik/sqlline.h"
+#include "harness/fixtures.h"
+#include "invent/invent.h"
+#include "vornuser/unpack.h"
+
+namespace vorn {
+namespace {
+
+usertype unpacked(const invent::storeduser& stored) {
+    userbuftype buffer;
+    buffer.bytes = invent::packstored(stored);
+    usertype user;
+    unpackuser(buffer.bytes, user);
+    return user;
+}
+
+std::string json(const invent::storeduser& stored, std::uint16_t number = 7) {
+    std::array<char, jsonlinemax> line;
+    return std::string(line.data(), writejsonline(number, unpacked(stored), line));
+}
+
+std::string sql(const invent::storeduser& stored, std::string_view table = "users", textform form = textform::utf8,
+                std::uint16_t number = 7) {
+    std::array<char, sqllinemax> line;
+    return std::string(line.data(), writesqlline(number, unpacked(stored), table, form, line));
+}
+
+// Records the type of each value eachvalue hands on.
+struct typerecorder {
+    std::vector<columntype> types;
+    template <typename Integer>
+    void integer(Integer) {
+        types.push_back(columntype::integer);
+    }
+    void text(std::string_view) { types.push_back(columntype::text); }
+    void letters(std::string_view) { types.push_back(columntype::letters); }
+    void word(maybeword) { types.push_back(columntype::word); }
+    void boolean(bool) { types.push_back(columntype::boolean); }
+    void stamp(std::string_view) { types.push_back(columntype::timestamp); }
+};
+
+TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
+    typerecorder recorder;
+    eachvalue(0, usertype{}, recorder);
+    ASSERT_EQ(recorder.types.size(), columncount);
+    for (std::size_t i = 0; i < columncount; ++i) EXPECT_EQ(recorder.types[i], columns[i].type) << columns[i].name;
+    EXPECT_EQ(columncount, 42u);  // the CSV's 38, the password out, number and four levels in
+}
+
+const std::string examplejson =
+    "{\"number\":7,\"name\":\"SAMPLE USER\",\"city\":\"RIVER CITY, ST\",\"alias\":\"SAMPLER\",\"phone\":\"555-0100\","
+    "\"times\":42,\"help\":\"REGULAR\",\"help_level\":4,\"video\":\"ANSI\",\"video_mode\":1,\"hotkeys\":true,"
+    "\"notavail\":false,\"fsr\":true,\"nerd\":false,\"noulist\":false,\"badlogon\":false,\"ibmchars\":true,"
+    "\"bored\":false,\"more\":true,\"configured\":true,\"cls\":true,\"priv\":\"NORMAL\",\"priv_level\":2,"
+    "\"delflag\":0,\"width\":80,\"len\":24,\"credit\":0,\"debit\":0,\"xp_priv\":\"NORMAL\",\"xp_priv_level\":2,"
+    "\"xp_date\":\"1996-12-31T13:45:00\",\"xp_mins\":0,\"xp_flag\":0,\"ludate\":\"1995-06-12T00:00:00\","
+    "\"keys\":\"12A\",\"lang\":0,\"proto\":0,\"up\":1024,\"down\":20480,\"msg\":\"1\",\"files\":\"1\",\"compress\":0}";
+
+const std::string examplesql =
+    "INSERT INTO \"users\" VALUES (7,'SAMPLE USER','RIVER CITY, ST','SAMPLER','555-0100',42,'REGULAR',4,'ANSI',1,"
+    "'1','0','1','0','0','0','1','0','1','1','1','NORMAL',2,0,80,24,0,0,'NORMAL',2,'1996-12-31T13:45:00',0,0,"
+    "'1995-06-12T00:00:00','12A',0,0,1024,20480,'1','1',0);";
+
+TEST(JsonLine, ExampleUser) { EXPECT_EQ(json(vorntest::exampleuser()), examplejson); }
+
+TEST(SqlLine, ExampleUserAndTheTableAroundIt) {
+    EXPECT_EQ(sql(vorntest::exampleuser()), examplesql);
+    std::vector<std::string> lines;
+    sqlpreamble("board", [&](const auto&... pieces) { lines.push_back((std::string(pieces) + ...)); });
+    ASSERT_EQ(lines.size(), 4 + columncount);
+    EXPECT_EQ(lines[0], "BEGIN;");
+    EXPECT_EQ(lines[1], "DROP TABLE IF EXISTS \"board\";");
+    EXPECT_EQ(lines[2], "CREATE TABLE \"board\" (");
+    EXPECT_EQ(lines[3], "  number INTEGER PRIMARY KEY,");
+    EXPECT_EQ(lines[4], "  name TEXT,");
+    EXPECT_EQ(lines[13], "  hotkeys BOOLEAN,");
+    EXPECT_EQ(lines[33], "  xp_date TIMESTAMP,");
+    EXPECT_EQ(lines[2 + columncount], "  compress INTEGER");
+    EXPECT_EQ(lines.back(), ");");
+    EXPECT_EQ(sqlend, "COMMIT;");
+}
+
+TEST(ExportLines, NothingWhereTheCsvIsEmptyAndTheStoredNumberBeside) {
+    invent::storeduser u = vorntest::exampleuser();
+    u.help = 5;                               // no name
+    u.video = 3;                              // no name
+    u.priv = 65535;                           // level -1: no name
+    u.xp_priv = 9;                            // no name
+    u.xp_date = 0;                            // no date
+    u.ludate = invent::dosdate(2001, 2, 29);  // no such day
+    u.xkeys = 0;
+    const std::string line = json(u);
+    for (const char* part :
+         {"\"help\":null,\"help_level\":5,", "\"video\":null,\"video_mode\":3,", "\"priv\":null,\"priv_level\":65535,",
+          "\"xp_priv\":null,\"xp_priv_level\":9,", "\"xp_date\":null,", "\"ludate\":null,", "\"keys\":\"\","})
+        EXPECT_NE(line.find(part), std::string::npos) << part;
+    const std::string insert = sql(u);
+    for (const char* part : {",NULL,5,", ",NULL,3,", ",NULL,65535,", ",NULL,9,NULL,", ",'',"})
+        EXPECT_NE(insert.find(part), std::string::npos) << part;
+}
+
+TEST(ExportLines, EveryByteOfATextAsEachFormatWritesIt) {
+    struct Case {
+        std::string stored;
+        std::string json, sql;  // the text's value in each
+    };
+    const Case cases[] = {
+        {"A\"B", "\"A\\\"B\"", "'A\"B'"},
+        {"A'B", "\"A'B\"", "'A''B'"},
+        {"A\\B", "\"A\\\\B\"", "'A\\B'"},
+        {"\r\n", "\"\\r\\n\"", "'\r' || '\n'"},  // no reader of lines takes it for a line end
+        {"\n\r", "\"\\n\\r\"", "'\n\r'"},
+        {"\t\x01\x1b\x1f\x7f", "\"\\t\\u0001\\u001b\\u001f\\u007f\"", "'\t\x01\x1b\x1f\x7f'"},
+        {"\x81\xe1\xb0\xff", "\"\xC3\xBC\xC3\x9F\xE2\x96\x91\xC2\xA0\"", "'\xC3\xBC\xC3\x9F\xE2\x96\x91\xC2\xA0'"},
+    };
+    for (const Case& c : cases) {
+        invent::storeduser u = vorntest::exampleuser();
+        u.alias = c.stored;
+        EXPECT_NE(json(u).find(",\"alias\":" + c.json + ","), std::string::npos) << c.json;
+        EXPECT_NE(sql(u).find(",'RIVER CITY, ST'," + c.sql + ","), std::string::npos) << c.sql;
+    }
+    // On a terminal the SQL's texts are shown, never obeyed; CR LF is two glyphs there.
+    invent::storeduser u = vorntest::exampleuser();
+    u.alias = "\x1b[2J\r\n";
+    EXPECT_NE(sql(u, "users", textform::terminalutf8).find(",'\xE2\x86\x90[2J\xE2\x99\xAA\xE2\x97\x99',"),
+              std::string::npos);
+}
+
+TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
+    invent::storeduser u;
+    const auto texts = [&u](const std::string& piece) {
+        const auto fill = [&](std::size_t n) {
+            std::string t;
+            while (t.size() < n) t += piece;
+            return t.substr(0, n);
+        };
+        u.name = u.city = fill(36);
+        u.alias = fill(21);
+        u.phone = fill(15);
+        u.msg = u.files = fill(10);
+    };
+    u.times = u.delflag = u.credit = u.debit = 65535;
+    u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = u.help = u.video = 255;
+    u.xp_mins = u.up = u.down = -2147483647 - 1;
+    u.priv = u.xp_priv = 65535;  // levels at their widest, and so without names
+    u.xkeys = 0xFFFFFFFF;
+    u.xp_date = u.ludate = invent::dosdate(2024, 12, 31);
+    // A word and its level are never both at their widest: with the levels widest, the four
+    // words are null, shorter than HOTFLASH, AVATAR and ASSTSYSOP twice, quoted.
+    const std::size_t nowords = (10 - 4) + (8 - 4) + (11 - 4) + (11 - 4);
+    texts("\x01");  // six bytes each in JSON: \u0001
+    EXPECT_EQ(json(u, 65535).size(), jsonlinemax - nowords);
+    // With the words at their widest, the levels 32, 2 and 8 fall short of 255 and 65535.
+    u.help = 32;
+    u.video = 2;
+    u.priv = u.xp_priv = 8;
+    EXPECT_EQ(json(u, 65535).size(), jsonlinemax - (1 + 2 + 4 + 4));
+
+    // CR LF pairs: eight bytes for two in SQL; the alias and the phone are of odd length, so
+    // each ends in a CR alone, of one byte, three short of four.
+    texts("\r\n");
+    u.help = u.video = 255;
+    u.priv = u.xp_priv = 65535;
+    EXPECT_EQ(sql(u, std::string(tablenamemax, 't'), textform::utf8, 65535).size(),
+              sqllinemax - nowords - std::size_t{2} * 3);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,152 @@
+// The columns of the JSON Lines and SQL exports, one schema for both: the user's number, then
+// the CSV's columns in the CSV's order under the CSV header's names in lower case, the password
+// left out. A column the CSV writes as a word keeps the word (nothing where the CSV is empty)
+// and has the stored number beside it; the eleven flags are booleans; the two stamps are full
+// dates and times, or nothing where the stored words are no real date and time; the keys are
+// the letters of the keys held.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/shortstring.h"
+#include "base/spanwriter.h"
+#include "vornaccess/vornaccess.h"
+#include "vornmisc/vornmisc.h"
+#include "vornuser/userbuf.h"
+#include "vornuser/usertype.h"
+
+namespace vorn {
+
+enum class columntype {
+    integer,    // a number
+    text,       // the board's text, of at most `widest` stored bytes
+    letters,    // letters and digits, at most `widest` of them: never escaped
+    word,       // a word of at most `widest` letters, or nothing
+    boolean,    // true or false
+    timestamp,  // YYYY-MM-DDTHH:MM:SS, or nothing
+};
+
+struct column {
+    std::string_view name;
+    columntype type;
+    std::size_t widest;  // the most characters of its value: digits and sign, stored bytes, or letters
+};
+
+namespace columnwidth {
+template <std::size_t N>
+constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
+    std::size_t width = 0;
+    for (std::string_view name : names) width = std::max(width, name.size());
+    return width;
+}
+inline constexpr std::size_t u8 = decimalwidth<std::uint8_t>();
+inline constexpr std::size_t u16 = decimalwidth<std::uint16_t>();
+inline constexpr std::size_t i32 = decimalwidth<std::int32_t>();
+}  // namespace columnwidth
+
+// The columns, in their order.
+inline constexpr column columns[] = {
+    {"number", columntype::integer, columnwidth::u16},
+    {"name", columntype::text, userbuf::name.size},
+    {"city", columntype::text, userbuf::city.size},
+    {"alias", columntype::text, userbuf::alias.size},
+    {"phone", columntype::text, userbuf::phone.size},
+    {"times", columntype::integer, columnwidth::u16},
+    {"help", columntype::word, columnwidth::longest(helpref)},
+    {"help_level", columntype::integer, columnwidth::u8},
+    {"video", columntype::word, columnwidth::longest(videoref)},
+    {"video_mode", columntype::integer, columnwidth::u8},
+    {"hotkeys", columntype::boolean, 0},
+    {"notavail", columntype::boolean, 0},
+    {"fsr", columntype::boolean, 0},
+    {"nerd", columntype::boolean, 0},
+    {"noulist", columntype::boolean, 0},
+    {"badlogon", columntype::boolean, 0},
+    {"ibmchars", columntype::boolean, 0},
+    {"bored", columntype::boolean, 0},
+    {"more", columntype::boolean, 0},
+    {"configured", columntype::boolean, 0},
+    {"cls", columntype::boolean, 0},
+    {"priv", columntype::word, columnwidth::longest(accessref)},
+    {"priv_level", columntype::integer, columnwidth::u16},
+    {"delflag", columntype::integer, columnwidth::u16},
+    {"width", columntype::integer, columnwidth::u8},
+    {"len", columntype::integer, columnwidth::u8},
+    {"credit", columntype::integer, columnwidth::u16},
+    {"debit", columntype::integer, columnwidth::u16},
+    {"xp_priv", columntype::word, columnwidth::longest(accessref)},
+    {"xp_priv_level", columntype::integer, columnwidth::u16},
+    {"xp_date", columntype::timestamp, 0},
+    {"xp_mins", columntype::integer, columnwidth::i32},
+    {"xp_flag", columntype::integer, columnwidth::u8},
+    {"ludate", columntype::timestamp, 0},
+    {"keys", columntype::letters, keyletters.size()},
+    {"lang", columntype::integer, columnwidth::u8},
+    {"proto", columntype::integer, columnwidth::u8},
+    {"up", columntype::integer, columnwidth::i32},
+    {"down", columntype::integer, columnwidth::i32},
+    {"msg", columntype::text, userbuf::msg.size},
+    {"files", columntype::text, userbuf::files.size},
+    {"compress", columntype::integer, columnwidth::u8},
+};
+inline constexpr std::size_t columncount = std::size(columns);
+
+// The keys a user holds, as their letters: "1AX".
+inline shortstring<32> heldkeys(const usertype& user) {
+    shortstring<32> letters;
+    for (char c : user.keys.view())
+        if (c != ' ') letters.push_back(c);
+    return letters;
+}
+
+// A word of the CSV, or nothing where the CSV's cell is empty.
+struct maybeword {
+    std::string_view word;  // empty: nothing
+};
+
+// Hands the user's value of each column, in the columns' order, to out: out.integer(value),
+// out.text(text), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(text,
+// empty for nothing).
+template <typename Out>
+void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
+    out.integer(number);
+    out.text(user.name.view());
+    out.text(user.city.view());
+    out.text(user.alias.view());
+    out.text(user.phone.view());
+    out.integer(user.times);
+    out.word(maybeword{help(user.help)});
+    out.integer(user.help);
+    out.word(maybeword{video(user.video)});
+    out.integer(user.video);
+    for (bool flag : {user.hotkeys, user.notavail, user.fsr, user.nerd, user.noulist, user.badlogon, user.ibmchars,
+                      user.bored, user.more, user.configured, user.cls})
+        out.boolean(flag);
+    out.word(maybeword{access(user.priv)});
+    out.integer(user.priv);
+    out.integer(user.delflag);
+    out.integer(user.width);
+    out.integer(user.len);
+    out.integer(user.credit);
+    out.integer(user.debit);
+    out.word(maybeword{access(user.xp_priv)});
+    out.integer(user.xp_priv);
+    out.stamp(isostamp(user.xp_date).view());
+    out.integer(user.xp_mins);
+    out.integer(user.xp_flag);
+    out.stamp(isostamp(user.ludate).view());
+    out.letters(heldkeys(user).view());
+    out.integer(user.lang);
+    out.integer(user.def_proto);
+    out.integer(user.up);
+    out.integer(user.down);
+    out.text(user.msg.view());
+    out.text(user.files.view());
+    out.integer(user.compress);
+}
+
+}  // namespace vorn

@@ -1,0 +1,44 @@
+// One exported user as a line of the JSON Lines export: an object of the columns (columns.h),
+// texts as UTF-8 with every character JSON asks to escape escaped, and DEL besides.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "dravik/columns.h"
+#include "vornuser/usertype.h"
+
+namespace vorn {
+
+namespace jsonwidth {
+// A text of n stored bytes: each byte as at most six ("\u001b"), between quotes.
+constexpr std::size_t text(std::size_t n) { return 2 + 6 * n; }
+
+constexpr std::size_t value(const column& c) {
+    switch (c.type) {
+        case columntype::integer: return c.widest;
+        case columntype::text: return text(c.widest);
+        case columntype::letters: return 2 + c.widest;
+        case columntype::word: return std::max<std::size_t>(4, 2 + c.widest);  // null, or the word quoted
+        case columntype::boolean: return 5;                                    // false
+        case columntype::timestamp: return std::max<std::size_t>(4, 2 + isostampwidth);
+    }
+    return 0;
+}
+
+// Every column as "name":value, parted by commas, in braces.
+constexpr std::size_t line() {
+    std::size_t width = 2 + (columncount - 1);
+    for (const column& c : columns) width += 2 + c.name.size() + 1 + value(c);
+    return width;
+}
+}  // namespace jsonwidth
+
+// The longest line a user can give, without its line end.
+inline constexpr std::size_t jsonlinemax = jsonwidth::line();
+
+// Writes user number's object, without a line end, at the start of line; returns its length.
+std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlinemax> line);
+
+}  // namespace vorn

@@ -1,0 +1,78 @@
+// The SQL export: one transaction that SQLite and PostgreSQL both take. It drops a table of its
+// name if there is one, creates it with a type for every column (columns.h), and inserts one row
+// a user; texts are string literals with their quotes doubled, UTF-8, a CR LF in them written as
+// two literals joined by || so that no reader of lines takes it for a line end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/textform.h"
+#include "dravik/columns.h"
+#include "vornuser/usertype.h"
+
+namespace vorn {
+
+// The table of the export unless --table names another.
+inline constexpr std::string_view defaulttable = "users";
+// The longest table name: PostgreSQL's longest identifier.
+inline constexpr std::size_t tablenamemax = 63;
+
+namespace sqlwidth {
+// A text of n stored bytes, in quotes: each byte as at most three (a quote doubled, or UTF-8),
+// or a CR and an LF as eight (the literal parted by "' || '" between them).
+constexpr std::size_t text(std::size_t n) { return 2 + std::max({formwidth(n), 2 * n, 4 * n}); }
+
+constexpr std::size_t value(const column& c) {
+    switch (c.type) {
+        case columntype::integer: return c.widest;
+        case columntype::text: return text(c.widest);
+        case columntype::letters: return 2 + c.widest;
+        case columntype::word: return std::max<std::size_t>(4, 2 + c.widest);  // NULL, or the word quoted
+        case columntype::boolean: return 3;                                    // '1'
+        case columntype::timestamp: return std::max<std::size_t>(4, 2 + isostampwidth);
+    }
+    return 0;
+}
+
+// INSERT INTO "table" VALUES (values);
+constexpr std::size_t line() {
+    std::size_t width = std::string_view("INSERT INTO \"\" VALUES ();").size() + tablenamemax + (columncount - 1);
+    for (const column& c : columns) width += value(c);
+    return width;
+}
+}  // namespace sqlwidth
+
+// The longest INSERT a user can give, without its line end.
+inline constexpr std::size_t sqllinemax = sqlwidth::line();
+
+// The lines before the rows: BEGIN, DROP TABLE IF EXISTS and CREATE TABLE. Calls line(text)
+// for each, without its line end.
+template <typename Line>
+void sqlpreamble(std::string_view table, Line&& line) {
+    line("BEGIN;");
+    line("DROP TABLE IF EXISTS \"", table, "\";");
+    line("CREATE TABLE \"", table, "\" (");
+    for (std::size_t i = 0; i < columncount; ++i) {
+        const column& c = columns[i];
+        const std::string_view type = c.type == columntype::integer     ? " INTEGER"
+                                      : c.type == columntype::boolean   ? " BOOLEAN"
+                                      : c.type == columntype::timestamp ? " TIMESTAMP"
+                                                                        : " TEXT";
+        line("  ", c.name, type, i == 0 ? " PRIMARY KEY," : i + 1 < columncount ? "," : "");
+    }
+    line(");");
+}
+
+// The line after the rows.
+inline constexpr std::string_view sqlend = "COMMIT;";
+
+// Writes user number's INSERT into table, without a line end, at the start of line; returns its
+// length. Texts are in the given form: UTF-8, or made safe for a terminal. table is a plain
+// name of at most tablenamemax characters.
+std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table, textform form,
+                         std::span<char, sqllinemax> line);
+
+}  // namespace vorn
