@@ -111,10 +111,11 @@ TEST(Options, OperandGivesTheDialoguesReportWithoutThePrompt) {
         std::string typed;
     };
     const Case cases[] = {
-        {PELLOM_PATH, {"A"}, "A\n"},   {PELLOM_PATH, {"a"}, "A\n"},     {PELLOM_PATH, {"x"}, "X\n"},
-        {PELLOM_PATH, {"1"}, "1\n"},   {PELLOM_PATH, {"all"}, "\n"},    {DRAVIK_PATH, {"b"}, "B\n"},
-        {DRAVIK_PATH, {"all"}, "\n"},  {SARNET_PATH, {"7"}, "7\n"},     {SARNET_PATH, {"--", "-1"}, "-1\n"},
-        {SARNET_PATH, {"$C"}, "12\n"}, {SARNET_PATH, {"65543"}, "7\n"}, {SARNET_PATH, {"+299"}, "299\n"},
+        {PELLOM_PATH, {"A"}, "A\n"},         {PELLOM_PATH, {"a"}, "A\n"},     {PELLOM_PATH, {"x"}, "X\n"},
+        {PELLOM_PATH, {"1"}, "1\n"},         {PELLOM_PATH, {"all"}, "\n"},    {PELLOM_PATH, {"ALL"}, "\n"},
+        {DRAVIK_PATH, {"b"}, "B\n"},         {DRAVIK_PATH, {"All"}, "\n"},    {SARNET_PATH, {"7"}, "7\n"},
+        {SARNET_PATH, {"--", "-1"}, "-1\n"},  // past the last user: standard error says how many there are
+        {SARNET_PATH, {"$C"}, "12\n"},       {SARNET_PATH, {"65543"}, "7\n"}, {SARNET_PATH, {"+299"}, "299\n"},
     };
     const std::string keyprompt = "List what key? ";
     const std::string numberprompt = "Enter User Number to Read? ";
@@ -129,7 +130,7 @@ TEST(Options, OperandGivesTheDialoguesReportWithoutThePrompt) {
         EXPECT_EQ(given.exitcode, typed.exitcode) << c.typed;
         EXPECT_EQ(given.out, withoutprompt(withoutprompt(typed.out, keyprompt), numberprompt)) << c.typed;
         EXPECT_EQ(dir.read("USER.CSV"), typedcsv) << c.typed;
-        EXPECT_EQ(given.err, "");
+        EXPECT_EQ(given.err, given.exitcode == 0 ? "" : "sarnet: USER.BBS: holds 300 users, 0 to 299" + nl);
     }
 }
 

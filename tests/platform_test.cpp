@@ -70,7 +70,7 @@ TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
     vorntest::faultyfiles files(disk, 10, ENOSPC, faultsink::repeat::persistent);  // 10 bytes, then full
     std::array<char, 64> buffer;
     try {
-        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT"}, nullptr, at::export_file, buffer);
         file.writeln("first");   // 7 bytes
         file.writeln("second");  // 8 bytes: only 3 of them reach the disk
         file.close();
@@ -195,7 +195,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     {
-        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT"}, nullptr, at::export_file, buffer);
         file.writeln("one");
         file.writeln("two", ",", "three");
         file.close();
@@ -204,7 +204,7 @@ TEST(TextFile, WritesLinesAndReportsCreateFailures) {
 
     files.create_error = EACCES;
     try {
-        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT"}, nullptr, at::export_file, buffer);
         FAIL() << "create should have failed";
     } catch (const runtimeerror& e) {
         EXPECT_EQ(e.code, 5);
@@ -216,7 +216,7 @@ TEST(TextFile, AbandonedFileKeepsWholeLinesUnlessItsOwnWriteFailed) {
     vorntest::memoutputfiles files;
     std::array<char, 64> buffer;
     try {
-        textfile file(files, {"OUT.TXT", false}, nullptr, at::export_file, buffer);
+        textfile file(files, {"OUT.TXT"}, nullptr, at::export_file, buffer);
         file.writeln("kept");
         throw breakrequest{};
     } catch (const breakrequest&) {

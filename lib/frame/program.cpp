@@ -116,7 +116,16 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
 
     commandline line;
     usageproblem problem;
-    if (!readcommandline(args, info.which, line, problem)) return usageerror(info, problem);
+    const bool understood = readcommandline(args, info.which, line, problem);
+    // Not a byte goes to a standard stream that is the user file itself (a console appended to
+    // it, say): standard output is refused as an export that is the user file is.
+    const char* userfile = understood && line.file ? line.file : info.userfile;
+    if (standardstreamis(standardstream::error, userfile)) return rt_access_denied;
+    if (standardstreamis(standardstream::output, userfile)) {
+        diagnostics(info.name, standarderror()).say("standard output", runerrc::same_as_userfile);
+        return rt_access_denied;
+    }
+    if (!understood) return usageerror(info, problem);
     if (line.help) return writehelp(info);
     if (line.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n"});
     if (!info.checkline(line, problem)) return usageerror(info, problem);

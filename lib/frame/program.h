@@ -21,6 +21,7 @@ inline constexpr int usage_exit_code = 64;
 struct programinfo {
     std::string_view name;      // the program's own name, used in every message
     tool which;                 // the options it takes are those of this program
+    const char* userfile;       // the user file it reads unless --file names another
     std::string_view synopsis;  // "[OPTION]... [KEY]"
     // The lines of --help, each ending in \n: what the program does, and its exit status.
     std::string_view description;

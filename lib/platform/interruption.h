@@ -17,4 +17,8 @@ void beginstop(interruption taken);
 // that the caller sees how it ended.
 [[noreturn]] void endbyendrequest();
 
+// Ends the process as every program ends whose reader went away: by SIGPIPE, with nothing said
+// (the shell sees 141); on Windows, with exit status 141 likewise.
+[[noreturn]] void endbyreadergone();
+
 }  // namespace vorn

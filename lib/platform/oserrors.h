@@ -12,9 +12,11 @@ enum class osfailure {
     file_not_found,  // no such file
     path_not_found,  // no such folder on the way to it, or a name that is none
     too_many_open_files,
-    no_space,  // the disk is full, or a file passes its size limit
-    critical,  // the disk cannot be written at all: write-protected, not ready
-    not_open,  // a standard handle that was closed when the program started
+    no_space,     // the disk is full, or a file passes its size limit
+    critical,     // the disk cannot be written at all: write-protected, not ready
+    not_open,     // a standard handle that was closed when the program started
+    not_a_file,   // a folder where a file was to be read or written
+    reader_gone,  // the reader of a pipe has gone away
     other,
 };
 

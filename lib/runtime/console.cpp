@@ -67,4 +67,6 @@ void stopforendrequest(console& con) noexcept {
     endbyendrequest();
 }
 
+void stopforreadergone() noexcept { endbyreadergone(); }
+
 }  // namespace vorn

@@ -137,11 +137,13 @@ enum class breakecho { silent, caret };
 void stopforerror(console& con, const runtimeerror& error, const diagnostics* diag) noexcept;
 void stopforbreak(console& con, breakecho echo) noexcept;
 [[noreturn]] void stopforendrequest(console& con) noexcept;
+[[noreturn]] void stopforreadergone() noexcept;
 
 // Runs a program's main block: returns its exit code, or stops it on a run-time error (console
 // output flushed, the message written, the error number returned, and the error said in words
 // through diag when there is one), on Ctrl-C (255), or on a request to end (console output
-// written as far as it goes, then ended by that signal).
+// written as far as it goes, then ended by that signal), or when the reader of its output went
+// away (ended at once by SIGPIPE, saying nothing).
 template <typename Body>
 int runmainblock(console& con, breakecho echo, Body&& body, const diagnostics* diag = nullptr) noexcept {
     try {
@@ -156,6 +158,8 @@ int runmainblock(console& con, breakecho echo, Body&& body, const diagnostics* d
         return break_exit_code;
     } catch (const endrequest&) {
         stopforendrequest(con);
+    } catch (const readergone&) {
+        stopforreadergone();
     }
 }
 

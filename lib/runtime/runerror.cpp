@@ -31,6 +31,9 @@ int systemrunerrorcode(oserrorkind kind, ioop op) {
         case osfailure::no_space: return writing ? rt_disk_full : rt_access_denied;
         case osfailure::critical: return rt_write_protected + kind.critical;
         case osfailure::not_open: return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
+        case osfailure::reader_gone: break;  // no run-time error: the program ends by SIGPIPE
+        case osfailure::not_a_file:          // a read of a folder delivers nothing of what it asked
+            return op == ioop::read ? rt_read_short : rt_access_denied;
         case osfailure::other: break;
     }
     return rt_access_denied;
@@ -59,6 +62,7 @@ void throwinterruption() {
 
 void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file) {
     if (isinterrupted(error)) throwinterruption();
+    if (classify(error).failure == osfailure::reader_gone) throw readergone{};
     throw runtimeerror{runerrorcode(error, op), where, error, file};
 }
 

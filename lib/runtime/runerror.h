@@ -53,7 +53,7 @@ inline constexpr std::uint16_t console_output = 0x0001;
 inline constexpr std::uint16_t console_input = 0x0002;
 inline constexpr std::uint16_t export_file = 0x0003;
 inline constexpr std::uint16_t startup = 0x0004;    // the process itself, as it comes up
-inline constexpr std::uint16_t user_file = 0x0005;  // a user file named on the command line
+inline constexpr std::uint16_t user_file = 0x0005;  // the user file of a run that asks nothing
 
 inline constexpr std::uint16_t open = 0x0010;  // an open, or a create
 inline constexpr std::uint16_t write = 0x0020;
@@ -78,11 +78,16 @@ struct breakrequest {};
 // it can and ends the program by that signal.
 struct endrequest {};
 
+// Thrown when the reader of a pipe the program writes has gone away; the outer frame ends the
+// program at once, saying nothing, as SIGPIPE ends every program in its place.
+struct readergone {};
+
 // Throws breakrequest or endrequest for the interruption that is pending, and begins its stop.
 [[noreturn]] void throwinterruption();
 
 // Throws what a failed operation on file stops the program with: the interruption when the
-// operation was cut short, else runtimeerror with the error's number at where.
+// operation was cut short, readergone when its reader went away, else runtimeerror with the
+// error's number at where.
 [[noreturn]] void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file);
 
 // "Runtime error NNN at SSSS:OOOO." followed by CR LF.

@@ -6,8 +6,12 @@ namespace {
 
 outputfileptr createfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment) {
     std::error_code error;
-    outputfileptr file = target.standardoutput ? files.createstandardoutput(userfile, error)
-                                               : files.create(target.name, userfile, error);
+    outputfileptr file;
+    switch (target.way) {
+        case outputtarget::how::inplace: file = files.create(target.name, userfile, error); break;
+        case outputtarget::how::replace: file = files.replace(target.name, userfile, target.suffix, error); break;
+        case outputtarget::how::standardoutput: file = files.createstandardoutput(userfile, error); break;
+    }
     if (error == fileerror::kept_file) error = runerrc::same_as_userfile;
     if (!file) throwioerror(error, ioop::create, {segment, at::open}, target.name);
     return file;

@@ -13,10 +13,16 @@
 
 namespace vorn {
 
-// Where a text file goes: the file of that name, or standard output (named so in messages).
+// Where a text file goes, and how.
 struct outputtarget {
+    enum class how {
+        inplace,         // the file of that name, emptied and written in place
+        replace,         // a new file that takes the place of the file of that name when closed
+        standardoutput,  // standard output, named so in messages
+    };
     const char* name;
-    bool standardoutput;
+    how way = how::inplace;
+    std::string_view suffix = {};  // of a replacement's temporary name
 };
 
 class textfile {

@@ -45,6 +45,7 @@ public:
         close();
         userrecsize_ = 0;
         openerror_.clear();
+        openfailedreading_ = false;
     }
 
     // Where USER.BBS is read from (nullptr: the system's files), and which file it is
@@ -60,18 +61,22 @@ public:
 
     bool isopen() const { return file_ != nullptr; }
     std::uint16_t stride() const { return userrecsize_; }
-    std::error_code openerror() const { return openerror_; }
+    openfailure openerror() const { return {openerror_, openfailedreading_}; }
     std::string_view path() const { return path_ ? std::string_view(path_) : userfilename; }
 
     bool open() {
         if (file_) return true;
         // userfilename views a whole string literal, so its data is NUL-terminated.
+        openfailedreading_ = false;
         inputfileptr opened = source().open(path_ ? path_ : userfilename.data(), openerror_);
         if (!opened) return false;
         openerror_.clear();
-        if (userrecsize_ == 0 && !determinestride(*opened)) {
-            openerror_ = userfileerror::too_short;
-            return false;
+        if (userrecsize_ == 0) {
+            if (std::error_code error = determinestride(*opened)) {
+                openerror_ = error;
+                openfailedreading_ = true;
+                return false;
+            }
         }
         file_ = std::move(opened);
         return true;
@@ -110,13 +115,16 @@ private:
     std::size_t recordwanted() const { return std::min(recordlength(), userbufsize); }
     std::uint64_t recordoffset(std::uint32_t n) const { return std::uint64_t{recordlength()} * n; }
 
-    bool determinestride(inputfile& file) {
+    // Reads the start of record 0 for the stride: the read's error, userfileerror::too_short
+    // when the file ends before it, or nothing.
+    std::error_code determinestride(inputfile& file) {
         userbuftype record0;
         const std::span<std::uint8_t> wanted(record0.bytes.data(), stridebytes);
         const ioresult result = file.readat(0, wanted);
-        if (result.error || result.count != wanted.size()) return false;
+        if (result.error) return result.error;
+        if (result.count != wanted.size()) return userfileerror::too_short;
         userrecsize_ = stridefrom(record0.bytes[userbuf::struct_len.offset]);
-        return true;
+        return {};
     }
 
     // Reads record n whole into record; false when its bytes are not all there.
@@ -209,6 +217,7 @@ private:
     inputfileptr file_;
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
+    bool openfailedreading_ = false;
     recordblock block_;
     userbuftype padded_;
     userbuftype single_;
@@ -248,7 +257,7 @@ std::uint16_t userrecsize() { return reader.stride(); }
 
 void useuserfile(const char* path) { reader.usepath(path); }
 std::string_view userfilepath() { return reader.path(); }
-std::error_code userfileopenerror() { return reader.openerror(); }
+openfailure userfileopenerror() { return reader.openerror(); }
 std::optional<std::uint64_t> userfilerecords() { return reader.records(); }
 
 void setuserfilesource(inputfiles* files) { reader.usefiles(files); }

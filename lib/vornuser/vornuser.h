@@ -53,9 +53,14 @@ void useuserfile(const char* path);
 // The name of the user file read: userfilename, or the path given to useuserfile.
 std::string_view userfilepath();
 
-// Why the last open failed: the system's error, or userfileerror::too_short when the
-// file opened but does not hold the start of record 0. Empty after an open that succeeded.
-std::error_code userfileopenerror();
+// Why the last open failed: the system's error of the open, or of the read of the start of
+// record 0 (reading), or userfileerror::too_short when the file opened but does not hold it
+// (reading too). Empty after an open that succeeded.
+struct openfailure {
+    std::error_code error;
+    bool reading = false;
+};
+openfailure userfileopenerror();
 
 // The number of whole records in the open file, as a scan would count them if user numbers
 // went on for ever; nothing when the file is not open or its size cannot be told.

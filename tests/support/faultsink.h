@@ -38,13 +38,20 @@ public:
         : files_(&files), after_(fail_after), error_(error), mode_(mode) {}
 
     vorn::outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-        vorn::outputfileptr file = files_->create(name, keep, error);
+        return faulty(files_->create(name, keep, error));
+    }
+    vorn::outputfileptr replace(const char* name, const char* keep, std::string_view suffix,
+                                std::error_code& error) override {
+        return faulty(files_->replace(name, keep, suffix, error));
+    }
+
+private:
+    vorn::outputfileptr faulty(vorn::outputfileptr file) {
         if (!file) return nullptr;
         file_.emplace(std::move(file), after_, error_, mode_);
         return vorn::outputfileptr(&*file_);
     }
 
-private:
     class faultyfile : public vorn::outputfile {
     public:
         faultyfile(vorn::outputfileptr file, std::size_t after, int error, faultsink::repeat mode)

@@ -84,6 +84,11 @@ public:
         return vorn::outputfileptr(slot.get());
     }
 
+    // A replacement in memory is the file itself: memory has no reader to see it half written.
+    vorn::outputfileptr replace(const char* name, const char* keep, std::string_view, std::error_code& error) override {
+        return create(name, keep, error);
+    }
+
     std::string contents(const std::string& name) const {
         auto it = files_.find(name);
         return it == files_.end() ? std::string() : it->second->text;

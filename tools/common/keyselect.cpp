@@ -29,7 +29,9 @@ char selectkey(console& con, std::optional<char> given) {
 }
 
 std::optional<char> keyoperand(std::string_view operand) {
-    if (operand == "all") return '\0';
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (operand.size() == 3 && lower(operand[0]) == 'a' && lower(operand[1]) == 'l' && lower(operand[2]) == 'l')
+        return '\0';  // all, in any case
     if (operand.size() != 1) return std::nullopt;
     const char letter = operand[0] >= 'a' && operand[0] <= 'z' ? static_cast<char>(operand[0] - 'a' + 'A') : operand[0];
     if (keyletters.find(letter) == std::string_view::npos) return std::nullopt;

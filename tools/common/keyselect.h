@@ -17,7 +17,7 @@ namespace vorn {
 // to be reported. A key given on the command line is announced the same way, without asking.
 char selectkey(console& con, std::optional<char> given = std::nullopt);
 
-// The key a command line names: one of 1-8 and A-X in either case, or "all" for all users
+// The key a command line names: one of 1-8 and A-X in either case, or "all" in any case for all users
 // (NUL). Nothing when it names no key.
 std::optional<char> keyoperand(std::string_view operand);
 

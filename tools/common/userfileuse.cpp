@@ -9,11 +9,15 @@ void startuserfile(const runsettings& run) {
     useuserfile(run.userfile);
 }
 
+bool unattended(const runsettings& run) { return run.userfile || run.operand || run.name; }
+
 void stoporwarnunopened(const runsettings& run) {
-    const std::error_code error = userfileopenerror();
-    if (!error) return;
-    if (run.userfile) throwioerror(error, ioop::open_existing, {at::user_file, at::open}, run.userfile);
-    if (run.diag) run.diag->say(userfilepath(), error);
+    const openfailure failure = userfileopenerror();
+    if (!failure.error) return;
+    if (unattended(run))
+        throwioerror(failure.error, failure.reading ? ioop::read : ioop::open_existing, {at::user_file, at::open},
+                     userfilepath());
+    if (run.diag) run.diag->say(userfilepath(), failure.error);
 }
 
 }  // namespace vorn

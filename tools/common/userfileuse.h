@@ -9,9 +9,14 @@ namespace vorn {
 // The user file library's start-up, reading the user file of the run (--file, or USER.BBS).
 void startuserfile(const runsettings& run);
 
-// Called when the user file could not be opened. A file named with --file is an error: the
-// program stops with the run-time error of the failed open. USER.BBS is said missing (or
-// unreadable) on standard error, and the program goes on as with an empty board.
+// Whether the run asks nothing (its operand or --name is given) or names its user file: then a
+// user file that cannot be opened is an error, not an empty board.
+bool unattended(const runsettings& run);
+
+// Called when the user file could not be opened. In a run that is unattended (see above) it is
+// an error: the program stops with the run-time error of the failed open, and no export is
+// touched. Else USER.BBS is said missing (or unreadable) on standard error, and the program goes
+// on as with an empty board.
 void stoporwarnunopened(const runsettings& run);
 
 }  // namespace vorn

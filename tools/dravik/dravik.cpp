@@ -17,6 +17,9 @@ namespace vorn {
 
 namespace {
 
+// The suffix of an export's name while its replacement is written.
+constexpr std::string_view partial = ".dravik-partial";
+
 bool tostandardoutput(const runsettings& run) { return run.output && std::string_view(run.output) == "-"; }
 
 bool onterminal(textform form) { return form == textform::terminalutf8 || form == textform::terminalascii; }
@@ -96,6 +99,7 @@ bool checkline(const commandline& line, usageproblem& problem) {
 const programinfo dravikinfo = {
     "dravik",
     tool::dravik,
+    userfilename.data(),
     "[OPTION]... [KEY]",
     "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either\n"
     "case, or all users for KEY all, to USER.CSV: a header line and a line of 38 columns per\n"
@@ -109,8 +113,8 @@ const programinfo dravikinfo = {
 
 int dravik(console& con, const runsettings& run) {
     startuserfile(run);
-    // A user file named on the command line must open before the export is emptied for it.
-    if (run.userfile) {
+    // In a run that asks nothing, the user file must open before the export is touched.
+    if (unattended(run)) {
         if (!openvornuser()) stoporwarnunopened(run);
         closevornuser();
     }
@@ -118,9 +122,13 @@ int dravik(console& con, const runsettings& run) {
 
     // The export exists before the user file is opened; when it cannot be created, the user
     // file is not touched at all. It is never the user file itself, whatever links join them.
-    const outputtarget target = tostandardoutput(run)
-                                    ? outputtarget{"standard output", true}
-                                    : outputtarget{run.output ? run.output : defaultexport(run.format), false};
+    // An export named with -o, or made by a run that asks nothing, replaces the last one whole
+    // when it is complete; the dialogue's USER.CSV is written in place, as ever.
+    const outputtarget target =
+        tostandardoutput(run) ? outputtarget{"standard output", outputtarget::how::standardoutput}
+        : run.output || run.operand
+            ? outputtarget{run.output ? run.output : defaultexport(run.format), outputtarget::how::replace, partial}
+            : outputtarget{defaultexport(run.format), outputtarget::how::inplace};
     std::array<char, outputbuffersize> buffer;  // the export's lines until they are written out
     textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
                         buffer, run.format == exportformat::csv ? "\r\n" : "\n");

@@ -5,6 +5,7 @@
 #include "common/userfileuse.h"
 #include "common/userscan.h"
 #include "vornuser/unpack.h"
+#include "vornuser/vornuser.h"
 
 namespace vorn {
 
@@ -31,6 +32,7 @@ shortstring<10> numbercolumn(std::uint16_t number) {
 const programinfo pellominfo = {
     "pellom",
     tool::pellom,
+    userfilename.data(),
     "[OPTION]... [KEY]",
     "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in either case,\n"
     "or all users for KEY all. Without KEY, asks for it.\n",

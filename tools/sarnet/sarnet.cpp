@@ -64,6 +64,27 @@ void showuser(console& con, const usertype& user) {
     con.writeln(flagline(user, secondflags));
 }
 
+// Says on standard error how many users the user file holds: "holds 20 users, 0 to 19".
+void sayhowmany(const runsettings& run) {
+    const userfilescan file;
+    const std::optional<std::uint64_t> records = file.isopen() ? userfilerecords() : std::nullopt;
+    if (!records || !run.diag) return;
+    constexpr std::size_t widest = decimalwidth<std::uint64_t>();
+    shortstring<2 * widest + 32> words("holds ");
+    words.append(decimal(static_cast<std::int64_t>(*records)));
+    if (*records == 0) {
+        words.append(" whole users");
+    } else if (*records == 1) {
+        words.append(" user, 0");
+    } else if (*records <= userlimit) {
+        words.append(" users, 0 to ");
+        words.append(decimal(static_cast<std::int64_t>(*records - 1)));
+    } else {
+        words.append(" users; user numbers end at 65535");
+    }
+    run.diag->say(userfilepath(), words);
+}
+
 bool checkline(const commandline& line, usageproblem& problem) {
     if (line.operand && line.name) {
         problem = "give NUMBER or --name, not both";
@@ -115,6 +136,7 @@ int showbyname(console& con, const runsettings& run, std::string_view name) {
 const programinfo sarnetinfo = {
     "sarnet",
     tool::sarnet,
+    userfilename.data(),
     "[OPTION]... [NUMBER]",
     "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks for it.\n"
     "NUMBER is decimal with an optional sign, or $ and hexadecimal digits; its low 16 bits\n"
@@ -149,6 +171,7 @@ int sarnet(console& con, const runsettings& run) {
     usertype user;
     if (!readvornuser(i, user)) {
         stoporwarnunopened(run);
+        if (unattended(run)) sayhowmany(run);
         con.writeln("Unable to read ", nametext{userfilepath()});
         con.writeln();
         return 1;

@@ -50,31 +50,38 @@ private:
     bool inuse_ = false;
 };
 
+// An export: a file written in place, or a replacement that takes its target's place when it
+// is closed.
 class osoutputfile final : public outputfile {
 public:
     bool inuse() const { return state_ != slot::free; }
     void take(native::file f) {
-        file_ = f;
+        replacement_.f = f;
         state_ = slot::open;
     }
+    // The replacement to open; held by the slot, so nothing is allocated for its paths.
+    native::replacement& replacement() { return replacement_; }
+    void takereplacement() { state_ = slot::replacing; }
 
-    ioresult writeall(std::string_view bytes) override { return native::write(file_, bytes); }
-    std::error_code truncate(std::uint64_t size) override { return native::cut(file_, size); }
+    ioresult writeall(std::string_view bytes) override { return native::write(replacement_.f, bytes); }
+    std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
 
     std::error_code close() override {
         // The handle is released even when close reports an error; retrying would be wrong.
+        const slot was = state_;
         state_ = slot::closed;
-        return native::close(file_);
+        return was == slot::replacing ? native::commitreplacement(replacement_) : native::close(replacement_.f);
     }
 
     void release() noexcept override {
-        if (state_ == slot::open) (void)native::close(file_);
+        if (state_ == slot::open) (void)native::close(replacement_.f);
+        if (state_ == slot::replacing) native::abandonreplacement(replacement_);
         state_ = slot::free;
     }
 
 private:
-    enum class slot { free, open, closed };  // closed: closed, not yet released
-    native::file file_;
+    enum class slot { free, open, replacing, closed };  // closed: closed, not yet released
+    native::replacement replacement_;
     slot state_ = slot::free;
 };
 
@@ -113,8 +120,13 @@ public:
             error = std::make_error_code(std::errc::too_many_files_open);
             return nullptr;
         }
-        // Opened without emptying it, so that it can be compared with the file it must not
+        // Nothing is created where the file it must not be is, or would be. Then opened
+        // without emptying it, so that it can be compared once more with the file it must not
         // be; emptied through this same handle, so that nothing can change in between.
+        if (keep && native::leadstosame(name, keep)) {
+            error = fileerror::kept_file;
+            return nullptr;
+        }
         const std::optional<native::file> opened = native::openforwriting(name, error);
         if (!opened) return nullptr;
         if (keep && native::samefile(opened->h, keep)) {
@@ -133,6 +145,25 @@ public:
         return outputfileptr(slot);
     }
 
+    outputfileptr replace(const char* name, const char* keep, std::string_view suffix,
+                          std::error_code& error) override {
+        if (keep && native::leadstosame(name, keep)) {
+            error = fileerror::kept_file;
+            return nullptr;
+        }
+        osoutputfile* slot = slots_.free();
+        if (!slot) {
+            error = std::make_error_code(std::errc::too_many_files_open);
+            return nullptr;
+        }
+        switch (native::openreplacement(name, suffix, slot->replacement(), error)) {
+            case native::replacing::opened: slot->takereplacement(); return outputfileptr(slot);
+            case native::replacing::inplace: return create(name, keep, error);
+            case native::replacing::failed: break;
+        }
+        return nullptr;
+    }
+
     outputfileptr createstandardoutput(const char* keep, std::error_code& error) override {
         if (keep && native::samefile(native::standardhandle(standardstream::output), keep)) {
             error = fileerror::kept_file;
@@ -147,6 +178,10 @@ private:
 };
 
 }  // namespace
+
+bool standardstreamis(standardstream stream, const char* name) {
+    return !native::closedatstart(stream) && native::samefile(native::standardhandle(stream), name);
+}
 
 // The system's files are one for the process, as its files' slots are.
 inputfiles& osinputfiles() {

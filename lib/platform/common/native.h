@@ -2,7 +2,9 @@
 // files and standard handles, in the system's own terms. Only the platform layer includes this.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -35,6 +37,49 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer);
 [[nodiscard]] std::optional<file> openforwriting(const char* name, std::error_code& error);
 // Whether the open file is the file named name, reached through any links.
 [[nodiscard]] bool samefile(handle opened, const char* name);
+// Whether name leads, through any links, to the file keep leads to, or to where it would be:
+// one file, or one place for a file that is not there yet.
+[[nodiscard]] bool leadstosame(const char* name, const char* keep);
+
+// A path in fixed storage: nothing is allocated for it.
+inline constexpr std::size_t pathmax = 4096;
+struct pathname {
+    std::array<char, pathmax> text{};
+    std::size_t length = 0;
+    const char* c_str() const { return text.data(); }
+    std::string_view view() const { return {text.data(), length}; }
+    // Sets the path to the pieces; false when they do not fit.
+    bool assign(std::initializer_list<std::string_view> pieces) {
+        std::size_t total = 0;
+        for (std::string_view piece : pieces) total += piece.size();
+        if (total >= text.size()) return false;
+        length = 0;
+        for (std::string_view piece : pieces)
+            for (char c : piece) text[length++] = c;
+        text[length] = '\0';
+        return true;
+    }
+};
+
+// A new file beside the file a name leads to, to take its place when it is whole.
+struct replacement {
+    file f;
+    pathname target;     // the file it is to take the place of, links followed
+    pathname temporary;  // where it is written meanwhile
+};
+enum class replacing {
+    opened,   // the replacement is open
+    inplace,  // the name leads to no regular file: nothing was opened, the file is written in place
+    failed,
+};
+// Opens the replacement of the file name leads to, as target and the suffix: one left there by
+// a run that died is removed first; one that another run is writing is an error.
+[[nodiscard]] replacing openreplacement(const char* name, std::string_view suffix, replacement& r,
+                                        std::error_code& error);
+// Makes the replacement reach the disk, renames it over its target and closes it.
+[[nodiscard]] std::error_code commitreplacement(replacement& r);
+// Closes the replacement and removes it; its target stays as it was.
+void abandonreplacement(replacement& r) noexcept;
 // Whether the file is one that can be cut (a disk file, not a device or a pipe).
 [[nodiscard]] bool cuttable(file f);
 [[nodiscard]] std::error_code cut(file f, std::uint64_t size);

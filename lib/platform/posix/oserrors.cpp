@@ -23,6 +23,8 @@ oserrorkind classify(std::error_code error) {
             return {osfailure::no_space};
         case EROFS: return {osfailure::critical, 0};  // DOS's write-protected disk
         case EBADF: return {osfailure::not_open};
+        case EISDIR: return {osfailure::not_a_file};
+        case EPIPE: return {osfailure::reader_gone};
         default: return {};
     }
 }

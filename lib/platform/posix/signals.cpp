@@ -103,8 +103,9 @@ void beginstop(interruption taken) {
     }
 }
 
-void endbyendrequest() {
-    const int signal = taken_end_signal != 0 ? taken_end_signal : SIGTERM;
+namespace {
+
+[[noreturn]] void endbysignal(int signal) {
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -116,5 +117,11 @@ void endbyendrequest() {
     ::raise(signal);
     ::_exit(128 + signal);  // not reached: the signal's default action ends the process
 }
+
+}  // namespace
+
+void endbyendrequest() { endbysignal(taken_end_signal != 0 ? taken_end_signal : SIGTERM); }
+
+void endbyreadergone() { endbysignal(SIGPIPE); }
 
 }  // namespace vorn

@@ -79,6 +79,101 @@ bool samefile(handle opened, const char* name) {
     return same;
 }
 
+namespace {
+
+// The full path of a name, for telling whether two names are one place.
+bool fullpath(const char* name, std::array<wchar_t, 32768>& out) {
+    const win32::widename wide(name);
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(out.size()), out.data(), nullptr);
+    return length > 0 && length < out.size();
+}
+
+}  // namespace
+
+bool leadstosame(const char* name, const char* keep) {
+    const win32::widename wide(name);
+    const HANDLE existing = ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        const bool same = samefile(reinterpret_cast<handle>(existing), keep);
+        ::CloseHandle(existing);
+        if (same) return true;
+    }
+    // Where neither or one is there yet: the same full path, in any case, is the same place.
+    std::array<wchar_t, 32768> a, b;
+    return fullpath(name, a) && fullpath(keep, b) &&
+           ::CompareStringOrdinal(a.data(), -1, b.data(), -1, TRUE) == CSTR_EQUAL;
+}
+
+replacing openreplacement(const char* name, std::string_view suffix, replacement& r, std::error_code& error) {
+    if (!r.target.assign({name}) || !r.temporary.assign({name, suffix})) {
+        error = win32::oserror(ERROR_FILENAME_EXCED_RANGE);
+        return replacing::failed;
+    }
+    // A folder, a device or a pipe of that name is written in place, as create writes it.
+    const win32::widename target(r.target.c_str());
+    const HANDLE existing = ::CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info = {};
+        const bool regular = ::GetFileType(existing) == FILE_TYPE_DISK &&
+                             ::GetFileInformationByHandle(existing, &info) &&
+                             !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        ::CloseHandle(existing);
+        if (!regular) return replacing::inplace;
+    }
+    // Shared for reading only: another run cannot delete it while this one writes it.
+    const win32::widename temporary(r.temporary.c_str());
+    const auto create = [&] {
+        return ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE opened = create();
+    if (opened == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) {
+        // Left by a run that died, unless another run holds it: then it cannot be deleted.
+        if (!::DeleteFileW(temporary.c_str())) {
+            error = win32::lasterror();
+            return replacing::failed;
+        }
+        opened = create();
+    }
+    if (opened == INVALID_HANDLE_VALUE) {
+        error = win32::lasterror();
+        return replacing::failed;
+    }
+    r.f = file{reinterpret_cast<handle>(opened), false};
+    return replacing::opened;
+}
+
+std::error_code commitreplacement(replacement& r) {
+    if (!::FlushFileBuffers(tohandle(r.f))) {
+        const std::error_code error = win32::lasterror();
+        abandonreplacement(r);
+        return error;
+    }
+    if (std::error_code error = close(r.f)) {
+        ::DeleteFileW(win32::widename(r.temporary.c_str()).c_str());
+        return error;
+    }
+    // A reader that holds the old file open without letting it be deleted keeps it from being
+    // replaced: tried for about a second, after which the new file stays, whole, under its
+    // temporary name beside the old one, and the error says why.
+    const win32::widename temporary(r.temporary.c_str()), target(r.target.c_str());
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD code = ::GetLastError();
+        if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) || attempt == 10)
+            return win32::oserror(code);
+        ::Sleep(100);
+    }
+}
+
+void abandonreplacement(replacement& r) noexcept {
+    (void)close(r.f);
+    ::DeleteFileW(win32::widename(r.temporary.c_str()).c_str());
+}
+
 bool cuttable(file f) { return ::GetFileType(tohandle(f)) == FILE_TYPE_DISK; }
 
 std::error_code cut(file f, std::uint64_t size) {

@@ -23,6 +23,8 @@ oserrorkind classifyerrno(int code) {
         case EFBIG: return {osfailure::no_space};
         case EROFS: return {osfailure::critical, 0};
         case EBADF: return {osfailure::not_open};
+        case EISDIR: return {osfailure::not_a_file};
+        case EPIPE: return {osfailure::reader_gone};
         default: return {};
     }
 }
@@ -43,6 +45,7 @@ oserrorkind classify(std::error_code error) {
     if (code == ERROR_WRITE_PROTECT || (code >= ERROR_NOT_READY && code <= ERROR_GEN_FAILURE))
         return {osfailure::critical, static_cast<int>(code - ERROR_WRITE_PROTECT)};
     if (code == ERROR_INVALID_HANDLE) return {osfailure::not_open};  // a standard handle missing at start
+    if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) return {osfailure::reader_gone};
     return {};  // access denied (5), sharing (32) and lock (33) violations, and the rest
 }
 

@@ -56,4 +56,7 @@ void beginstop(interruption) { break_flag = false; }
 // Windows asks no program to end as SIGTERM and SIGHUP do; nothing ever calls this there.
 void endbyendrequest() { ::ExitProcess(255); }
 
+// What a POSIX shell shows for a program ended by SIGPIPE: 128 and the signal's number, 13.
+void endbyreadergone() { ::ExitProcess(141); }
+
 }  // namespace vorn
