@@ -75,6 +75,32 @@ TEST(SpanWriter, TextFormsAppendAllOrNothing) {
     EXPECT_EQ(out.written(), "ab?x?y");
 }
 
+TEST(TextForm, ControlsShownAreC0DelAndC1RawOrAsUtf8) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"X\x1b[31mRED", "X?[31mRED"},
+        {"X\xc2\x9b"
+         "31mRED",
+         "X?31mRED"},  // CSI as UTF-8
+        {"X\x9b"
+         "31mRED",
+         "X?31mRED"},                                // CSI raw
+        {"\xc2\x80\xc2\x9f\xc2\xa0", "??\xc2\xa0"},  // U+0080 and U+009F; U+00A0 is no control
+        {"\xc3\x9b\xc4\x80", "\xc3\x9b\xc4\x80"},    // letters whose UTF-8 ends in 0x9B and 0x80
+        {"\xe2\x80\x9b", "\xe2\x80\x9b"},            // a quotation mark of three bytes
+        {"\xc2", "\xc2"},                            // a character cut short: its byte alone is no C1
+        {"\xff\xa0", "\xff\xa0"},                    // bytes that begin no character, and are no C1
+    };
+    for (const Case& c : cases) {
+        std::array<char, 32> room;
+        spanwriter out(room);
+        ASSERT_TRUE(putcontrolsshown(out, c.text)) << c.text;
+        EXPECT_EQ(out.written(), c.shown) << c.text;
+    }
+}
+
 // Whether text, read as UTF-8, holds what a terminal obeys: C0, DEL or C1, or a byte that is
 // no part of a character.
 bool holdscontrol(std::string_view text) {
@@ -144,6 +170,20 @@ TEST(NumberText, WholeTokenWithinRangeOrNothing) {
         {" 1", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parsenumber(c.text), c.value) << c.text;
+}
+
+TEST(NumberText, TheWordIsFoundAsInATypedLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"12", "12"},
+        {" \t\n 12 and more", "12"},
+        {std::string(40, '0') + "3", std::string(32, '0')},  // only 32 characters count
+        {"\x1A"
+         "5",
+         ""},  // Ctrl-Z ends the text
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, word] : cases) EXPECT_EQ(numberwordof(text), word) << text;
 }
 
 }  // namespace

@@ -71,6 +71,22 @@ TEST(Hardening, ExportFileThatIsTheUserFileStopsBeforeAByte) {
     }
 }
 
+TEST(Hardening, StandardStreamThatIsTheUserFileGetsNotAByte) {
+    const std::string userfile = inventedfile(40);
+    for (const char* program : {SARNET_PATH, PELLOM_PATH, DRAVIK_PATH}) {
+        tempdir dir;
+        dir.write("USER.BBS", userfile);
+        vorntest::runoptions options;
+        options.args = {"all"};
+        options.output_to = dir.file("USER.BBS");  // as pellom all >> USER.BBS
+        if (std::string(program) == SARNET_PATH) options.args = {"1"};
+        const runresult r = vorntest::runbuilt(program, dir, options);
+        EXPECT_EQ(r.exitcode, 5) << program;
+        EXPECT_NE(r.err.find("standard output: is the user file itself"), std::string::npos) << program;
+        EXPECT_EQ(dir.read("USER.BBS"), userfile) << program;
+    }
+}
+
 TEST(Hardening, NonBlockingConsoleIsWaitedFor) {
     tempdir dir;
     dir.write("USER.BBS", inventedfile(65536));
@@ -78,7 +94,7 @@ TEST(Hardening, NonBlockingConsoleIsWaitedFor) {
 
     // Standard input that has nothing yet: the program waits for the answer.
     {
-        liveprogram pellom(PELLOM_PATH, dir.path(), {.nonblocking_input = true});
+        liveprogram pellom(PELLOM_PATH, dir.path(), {.args = {}, .nonblocking_input = true});
         ASSERT_TRUE(pellom.waitfor("List what key? ", 10s));
         std::this_thread::sleep_for(100ms);
         pellom.send("\n");
@@ -89,7 +105,7 @@ TEST(Hardening, NonBlockingConsoleIsWaitedFor) {
     }
     // Standard output that a slow reader drains: the listing waits for room, whole.
     {
-        liveprogram pellom(PELLOM_PATH, dir.path(), {.nonblocking_output = true});
+        liveprogram pellom(PELLOM_PATH, dir.path(), {.args = {}, .nonblocking_output = true});
         pellom.send("\n");
         const runresult r = pellom.finish(120s, 16384, 200us);
         EXPECT_EQ(r.exitcode, 0);
@@ -129,7 +145,22 @@ TEST(Hardening, FileSizeLimitIsAFullDisk) {
         const runresult r = vorntest::runbuilt(PELLOM_PATH, dir, options);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitcode, 101);
-        EXPECT_LE(dir.read("console.txt")->size(), 50000u);
+        const std::string console = dir.read("console.txt").value_or("");
+        EXPECT_LE(console.size(), 50000u);
+        EXPECT_EQ(console.substr(console.size() - 2), "\r\n");  // cut back to its last whole line
+    }
+    // The export on standard output, redirected to a file, passes it: whole lines as well.
+    {
+        tempdir dir;
+        dir.write("USER.BBS", inventedfile(3000));
+        dir.write("export.csv", "");
+        vorntest::runoptions options;
+        options.args = {"-o", "-", "all"};
+        options.filesizelimit = 50000;
+        options.output_to = dir.file("export.csv");
+        const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        EXPECT_EQ(r.exitcode, 101);
+        EXPECT_GT(datarows(dir.read("export.csv")), 0u);
     }
 }
 
@@ -153,6 +184,36 @@ TEST(Hardening, EndSignalsWriteOutWhatWasDoneThenEndByTheSignal) {
         EXPECT_EQ(r.out.substr(r.out.size() - 2), "\r\n");
         EXPECT_EQ(datarows(dir.read("USER.CSV")), names) << "signal " << signal;
     }
+}
+
+TEST(Hardening, OneCtrlCEndsAProgramBlockedOnAFullPipe) {
+    tempdir dir;
+    dir.write("USER.BBS", inventedfile(65536));
+    const std::pair<const char*, std::vector<std::string>> runs[] = {
+        {PELLOM_PATH, {"all"}}, {DRAVIK_PATH, {"-o", "-", "all"}}, {DRAVIK_PATH, {}}};
+    for (const auto& [program, args] : runs) {
+        liveprogram live(program, dir.path(), {.args = args});
+        if (args.empty()) live.send("\n");
+        std::this_thread::sleep_for(300ms);  // nobody reads: it soon waits for room in the pipe
+        live.signal(SIGINT);
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<int> code = live.exitwithoutreading(5s);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(code, std::optional(255)) << program;
+        EXPECT_LT(took.count(), 2500) << program;  // about a second for what the stop still writes
+    }
+}
+
+TEST(Hardening, CtrlCIgnoredAtStartStaysIgnored) {
+    tempdir dir;
+    dir.write("USER.BBS", inventedfile(20000));
+    liveprogram pellom(PELLOM_PATH, dir.path(), {.args = {"all"}, .ignoring_ctrlc = true});
+    std::this_thread::sleep_for(100ms);
+    pellom.signal(SIGINT);
+    const runresult r = pellom.finish(30s);
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_EQ(countnames(r.out), 20000u);
 }
 
 TEST(Hardening, StartUpThatCannotFillClosedHandlesStops) {

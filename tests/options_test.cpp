@@ -51,6 +51,11 @@ TEST(Options, HelpAndVersionTouchNothing) {
             EXPECT_EQ(r.out.substr(0, 7 + name.size()), "Usage: " + name) << name;
             EXPECT_NE(r.out.find("--file=PATH"), std::string::npos);
             EXPECT_EQ(r.err, "");
+            // Every exit status it can end with, and no line wider than a terminal.
+            for (const char* status : {" 0 ", " 64 ", " 141 ", " 255 "})
+                EXPECT_NE(r.out.find(status), std::string::npos) << name << status;
+            for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
+                EXPECT_LE(end - at, 80u) << r.out.substr(at, end - at);
         }
         for (const char* version : {"-V", "--version"}) {
             const runresult r = run(which.path, dir, {version});
@@ -82,6 +87,7 @@ TEST(Options, UsageErrorsReadAndWriteNothing) {
         {SARNET_PATH, {"12x"}, "'12x' is not a number"},
         {SARNET_PATH, {"2147483648"}, "'2147483648' is not a number"},
         {SARNET_PATH, {""}, "'' is not a number"},
+        {SARNET_PATH, {"  "}, "'  ' is not a number"},
         {SARNET_PATH, {"\x1b[2J"}, "'?[2J' is not a number"},  // no escape reaches the terminal
     };
     for (const Case& c : cases) {
@@ -111,11 +117,22 @@ TEST(Options, OperandGivesTheDialoguesReportWithoutThePrompt) {
         std::string typed;
     };
     const Case cases[] = {
-        {PELLOM_PATH, {"A"}, "A\n"},         {PELLOM_PATH, {"a"}, "A\n"},     {PELLOM_PATH, {"x"}, "X\n"},
-        {PELLOM_PATH, {"1"}, "1\n"},         {PELLOM_PATH, {"all"}, "\n"},    {PELLOM_PATH, {"ALL"}, "\n"},
-        {DRAVIK_PATH, {"b"}, "B\n"},         {DRAVIK_PATH, {"All"}, "\n"},    {SARNET_PATH, {"7"}, "7\n"},
+        {PELLOM_PATH, {"A"}, "A\n"},
+        {PELLOM_PATH, {"a"}, "A\n"},
+        {PELLOM_PATH, {"x"}, "X\n"},
+        {PELLOM_PATH, {"1"}, "1\n"},
+        {PELLOM_PATH, {"all"}, "\n"},
+        {PELLOM_PATH, {"ALL"}, "\n"},
+        {DRAVIK_PATH, {"b"}, "B\n"},
+        {DRAVIK_PATH, {"All"}, "\n"},
+        {SARNET_PATH, {"7"}, "7\n"},
         {SARNET_PATH, {"--", "-1"}, "-1\n"},  // past the last user: standard error says how many there are
-        {SARNET_PATH, {"$C"}, "12\n"},       {SARNET_PATH, {"65543"}, "7\n"}, {SARNET_PATH, {"+299"}, "299\n"},
+        {SARNET_PATH, {"$C"}, "12\n"},
+        {SARNET_PATH, {"65543"}, "7\n"},
+        {SARNET_PATH, {"+299"}, "299\n"},
+        // Only 32 characters make a typed number, and so an operand: this one is user 0.
+        {SARNET_PATH, {std::string(40, '0') + "3"}, std::string(40, '0') + "3\n"},
+        {SARNET_PATH, {" 12 and more"}, "12 and more\n"},
     };
     const std::string keyprompt = "List what key? ";
     const std::string numberprompt = "Enter User Number to Read? ";
@@ -218,6 +235,18 @@ TEST(Options, DiagnosticsBesideAnUnchangedConsole) {
         const runresult r = run(which.path, dir, {}, std::string(which.answer));
         EXPECT_EQ(r.exitcode, &which == &vorntest::sarnet ? 1 : 0);
         EXPECT_EQ(r.err, std::string(which.name) + ": USER.BBS: " + vorntest::reason(vorntest::filenotfound) + nl);
+    }
+    // A name given is shown, never obeyed, whatever control it holds: C0, DEL, C1 raw or as UTF-8.
+    {
+        tempdir dir;
+        const runresult r = run(DRAVIK_PATH, dir,
+                                {"-f",
+                                 "X\x1b[2J\x7f\x9b"
+                                 "1m\xc2\x9b"
+                                 "31mRED",
+                                 "all"});
+        EXPECT_EQ(r.exitcode, 2);
+        EXPECT_EQ(r.err, "dravik: X?[2J??1m?31mRED: " + vorntest::reason(vorntest::filenotfound) + nl);
     }
     // A run-time error stop says what failed, in words.
     {

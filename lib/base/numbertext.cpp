@@ -18,6 +18,15 @@ std::optional<std::uint32_t> wholeunsigned(std::string_view digits, int base) {
 
 }  // namespace
 
+std::string_view numberwordof(std::string_view text) {
+    text = text.substr(0, text.find('\x1A'));
+    std::size_t start = 0;
+    while (start < text.size() && static_cast<unsigned char>(text[start]) <= ' ') ++start;
+    std::size_t end = start;
+    while (end < text.size() && end - start < 32 && static_cast<unsigned char>(text[end]) > ' ') ++end;
+    return text.substr(start, end - start);
+}
+
 std::optional<std::int32_t> parsenumber(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

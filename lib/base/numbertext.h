@@ -12,4 +12,9 @@ namespace vorn {
 // complement ("-$1" is -1, "$FFFFFFFF" is -1 too). Nothing when text is anything else.
 std::optional<std::int32_t> parsenumber(std::string_view text);
 
+// The word a number is typed as, found in text as the console finds it in typed lines:
+// characters up to code 32 skipped, then the run of at most 32 characters above code 32;
+// Ctrl-Z (26) ends the text. Empty when the text ends first.
+std::string_view numberwordof(std::string_view text);
+
 }  // namespace vorn

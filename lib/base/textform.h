@@ -24,8 +24,10 @@ constexpr std::size_t formwidth(std::size_t n) { return n * cp437::longestutf8; 
 // terminal forms no byte can make a control character or begin an escape sequence.
 [[nodiscard]] bool putinform(spanwriter& out, std::string_view text, textform form);
 
-// Appends text with its control characters (0-31 and 127) as "?", all of it or nothing, for
-// the names and words an operator gave that are shown back where a terminal may read them.
+// Appends text with its control characters as "?": C0 and DEL, and C1 whether raw (a byte 128
+// to 159 that is no part of a UTF-8 character) or as UTF-8 (U+0080 to U+009F); the rest of a
+// UTF-8 text as it is. All of it or nothing, for the names and words an operator gave that are
+// shown back where a terminal may read them.
 [[nodiscard]] bool putcontrolsshown(spanwriter& out, std::string_view text);
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 // or failing streams in their place.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,11 @@ public:
     virtual ~outsink() = default;
     // Writes all of bytes, or stops at the first failure; count is the number of bytes taken.
     virtual ioresult writeall(std::string_view bytes) = 0;
+    // Takes back the last count bytes the sink took, where it can (a regular file), so that a
+    // write that failed part way leaves no part of a line behind; a stream that cannot says so.
+    [[nodiscard]] virtual std::error_code takeback(std::uint64_t) {
+        return std::make_error_code(std::errc::not_supported);
+    }
 };
 
 // A sink that takes every byte and keeps none: the console of a quiet run.

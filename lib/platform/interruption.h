@@ -9,8 +9,8 @@ enum class interruption { none, ctrlbreak, endrequest };
 [[nodiscard]] interruption pendinginterruption();
 
 // Begins the stop that an interruption calls for: the interruption is taken (a new one may
-// come), and from here on waits to write are cut short by a new one only; after a request to
-// end, a wait for a reader to take console output lasts about a second at most.
+// come), and from here on waits to write are cut short by a new one only, and a wait for a
+// reader to take console output lasts about a second at most.
 void beginstop(interruption taken);
 
 // Ends the process by the signal that asked it to end, with that signal's default action, so

@@ -11,7 +11,11 @@ void console::checkinterruption() {
 
 void console::flush() { check(output_.flush()); }
 
-void console::tryflush() noexcept { (void)output_.flush(); }
+void console::tryflush() noexcept {
+    // What still cannot go out leaves no part of a line behind where it can be taken back.
+    if (output_.flush() && output_.bytesout() != output_.wholeunitsout())
+        (void)sink_->takeback(output_.bytesout() - output_.wholeunitsout());
+}
 
 void console::trymessage(std::string_view text) noexcept {
     if (messages_) {

@@ -37,7 +37,7 @@ struct nametext {
 class console {
 public:
     // outbuffer holds the output until it is written out; it must outlive the console.
-    console(insource& in, outsink& out, std::span<char> outbuffer) : input_(in), output_(out, outbuffer) {}
+    console(insource& in, outsink& out, std::span<char> outbuffer) : input_(in), sink_(&out), output_(out, outbuffer) {}
 
     // How the board's texts are written; as stored unless set.
     void settextform(textform form) { form_ = form; }
@@ -75,7 +75,8 @@ public:
     [[nodiscard]] std::int32_t readnumber();
 
     void flush();
-    // Flushes what it can, for the stop paths; never throws.
+    // Flushes what it can, for the stop paths, and where a write fails part way, takes back the
+    // part of a line it left (in a regular file); never throws.
     void tryflush() noexcept;
     // Writes text straight out, for the stop paths; never throws.
     void trywrite(std::string_view text) noexcept;
@@ -123,6 +124,7 @@ private:
     }
 
     lineinput input_;
+    outsink* sink_;
     bufwriter output_;
     textform form_ = textform::stored;
     bool linebuffered_ = false;

@@ -16,11 +16,67 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vornfile  # noqa: E402
 
 
-def recipes(readme):
+def recipes(readme, languages="sh|python"):
     """(language, code) of every block marked recipe, in order."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
-    return re.findall(r"^```(sh|python) recipe\n(.*?)^```$", text, re.S | re.M)
+    return re.findall(r"^```(%s) recipe\n(.*?)^```$" % languages, text, re.S | re.M)
+
+
+def asnobody():
+    """The words that run a command as an unprivileged user, when the tests run as root, who
+    reads any file; None when there is no way."""
+    if os.geteuid() != 0:
+        return []
+    setpriv = shutil.which("setpriv")
+    return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] if setpriv else None
+
+
+def checkcrontab(readme, env, sample):
+    """The crontab recipe's command, with the board and the exports in folders of the test's
+    own: a good user file replaces the export, a missing or unreadable one keeps it."""
+    (_, line), = recipes(readme, "crontab")
+    command = line.split(None, 5)[5].strip()
+    failed = 0
+    for case in ("good", "missing", "unreadable"):
+        work = tempfile.mkdtemp(prefix="vorncron-")
+        try:
+            board, exports = os.path.join(work, "board"), os.path.join(work, "exports")
+            os.makedirs(board)
+            os.makedirs(exports)
+            if case != "missing":
+                shutil.copy(sample, os.path.join(board, "USER.BBS"))
+            old = os.path.join(exports, "users.csv")
+            with open(old, "w") as f:
+                f.write("the last good export\r\n")
+            prefix = []
+            if case == "unreadable":
+                os.chmod(os.path.join(board, "USER.BBS"), 0)
+                prefix = asnobody()
+                if prefix is None:
+                    print("SKIPPED crontab, unreadable: the tests run as root without setpriv")
+                    continue
+                for d in (work, board, exports):
+                    os.chmod(d, 0o777)
+                os.chmod(old, 0o666)
+            run = subprocess.run(prefix + ["bash", "-c", command.replace("/srv/", work + "/")], env=env,
+                                 capture_output=True, cwd=work)
+            with open(old, "rb") as f:
+                export = f.read()
+            kept = export == b"the last good export\r\n"
+            if case == "good":
+                ok = run.returncode == 0 and not kept and export.startswith(b"NAME,") and not run.stdout
+            else:
+                ok = run.returncode == (2 if case == "missing" else 5) and kept and not run.stdout and run.stderr
+            leftover = os.path.exists(old + ".dravik-partial")
+            print("%s crontab, %s user file: exit %d, export %s" % ("ok  " if ok and not leftover else "FAIL", case,
+                                                                   run.returncode, "kept" if kept else "replaced"))
+            if not ok or leftover:
+                failed += 1
+                print("  stderr: %r" % run.stderr.decode(errors="replace"))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return failed
 
 
 def main():
@@ -71,6 +127,7 @@ def main():
                                                                  run.stderr.decode(errors="replace")[-800:]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    failed += checkcrontab(readme, env, sample)
     if failed:
         return 1
     return 77 if skipped else 0

@@ -49,6 +49,7 @@ struct runoptions {
     std::string input;                               // standard input; ends where the bytes end
     bool close_input = false;                        // start with standard input closed
     bool close_output = false;                       // start with standard output closed
+    bool output_reader_gone = false;                 // standard output a pipe whose reader has gone
     std::string output_to;                           // send standard output to this path instead
     bool remove_workdir = false;                     // start in a directory that no longer exists
     bool unprivileged = false;                       // run as an unprivileged user when the test runs as root
@@ -66,8 +67,10 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
 #ifndef _WIN32
 // How a live program's pipes are set up.
 struct liveoptions {
+    std::vector<std::string> args;    // the words after the program's name
     bool nonblocking_input = false;   // its standard input in non-blocking mode
     bool nonblocking_output = false;  // its standard output in non-blocking mode
+    bool ignoring_ctrlc = false;      // started with SIGINT ignored, as a background job is
 };
 
 // A program left running, with pipes to its standard input and output.
@@ -81,6 +84,9 @@ public:
     // Reads output until it contains text or the time runs out; true when it appeared.
     bool waitfor(const std::string& text, std::chrono::milliseconds timeout);
     void signal(int sig);
+    // Waits for the exit without reading its output; the exit code, or nothing when it has not
+    // ended in time (it is killed).
+    std::optional<int> exitwithoutreading(std::chrono::milliseconds timeout);
     // Waits for the exit, reading the rest of the output meanwhile: as it comes, or at most
     // chunk bytes at a time with a pause after each read, as a slow reader does.
     runresult finish(std::chrono::milliseconds timeout, std::size_t chunk = 65536,

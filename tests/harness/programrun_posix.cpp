@@ -144,7 +144,12 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
             ::close(0);
         else
             ::dup2(in, 0);
-        if (options.close_output) {
+        if (options.output_reader_gone) {
+            int reader[2];
+            if (::pipe(reader) != 0 || ::dup2(reader[1], 1) < 0) ::_exit(126);
+            ::close(reader[0]);
+            ::close(reader[1]);
+        } else if (options.close_output) {
             ::close(1);
         } else if (!options.output_to.empty()) {
             int target = ::open(options.output_to.c_str(), O_WRONLY);
@@ -207,7 +212,8 @@ liveprogram::liveprogram(const std::string& program, const std::string& dir, liv
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::dup2(inpipe[0], 0);
         ::dup2(outpipe[1], 1);
-        execprogram(program);
+        if (options.ignoring_ctrlc) ::signal(SIGINT, SIG_IGN);  // kept across exec
+        execprogram(program, options.args);
     }
     ::close(inpipe[0]);
     ::close(outpipe[1]);
@@ -255,6 +261,17 @@ bool liveprogram::waitfor(const std::string& text, std::chrono::milliseconds tim
 }
 
 void liveprogram::signal(int sig) { ::kill(pid_, sig); }
+
+std::optional<int> liveprogram::exitwithoutreading(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 runresult liveprogram::finish(std::chrono::milliseconds timeout, std::size_t chunk, std::chrono::microseconds pause) {
     runresult result;

@@ -101,12 +101,13 @@ const programinfo dravikinfo = {
     tool::dravik,
     userfilename.data(),
     "[OPTION]... [KEY]",
-    "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either\n"
-    "case, or all users for KEY all, to USER.CSV: a header line and a line of 38 columns per\n"
-    "user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it. --utf8 holds for the\n"
-    "CSV export as for the console.\n",
-    "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
-    "else the run-time error number (see dravik(1)).\n",
+    "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
+    "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
+    "38 columns a user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it.\n"
+    "--utf8 holds for the CSV export as for the console.\n",
+    "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
+    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+    "number (see dravik(1)).\n",
     breakecho::caret,
     checkline,
 };

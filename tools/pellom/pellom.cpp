@@ -34,10 +34,11 @@ const programinfo pellominfo = {
     tool::pellom,
     userfilename.data(),
     "[OPTION]... [KEY]",
-    "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in either case,\n"
-    "or all users for KEY all. Without KEY, asks for it.\n",
-    "Exit status: 0 at a normal end, 64 for a command line it does not take, 255 after Ctrl-C,\n"
-    "else the run-time error number (see pellom(1)).\n",
+    "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
+    "either case, or all users for KEY all. Without KEY, asks for it.\n",
+    "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
+    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+    "number (see pellom(1)).\n",
     breakecho::caret,
     checkline,
 };

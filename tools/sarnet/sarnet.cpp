@@ -90,7 +90,11 @@ bool checkline(const commandline& line, usageproblem& problem) {
         problem = "give NUMBER or --name, not both";
         return false;
     }
-    if (!line.operand || parsenumber(line.operand)) return true;
+    // The operand is read as the same text typed at the prompt would be; a blank one, which
+    // there would wait for more, is none.
+    if (!line.operand) return true;
+    const std::string_view word = numberwordof(line.operand);
+    if (!word.empty() && parsenumber(word)) return true;
     problem = badoperand(line.operand, "is not a number");
     return false;
 }
@@ -138,12 +142,14 @@ const programinfo sarnetinfo = {
     tool::sarnet,
     userfilename.data(),
     "[OPTION]... [NUMBER]",
-    "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks for it.\n"
-    "NUMBER is decimal with an optional sign, or $ and hexadecimal digits; its low 16 bits\n"
-    "are the user number, so -1 is user 65535 (give it after --: sarnet -- -1).\n",
-    "Exit status: 0 when the record was shown, 1 when it could not be read (or, with --name, no\n"
-    "user is named so), 64 for a command line it does not take, 255 after Ctrl-C, else the\n"
-    "run-time error number (see sarnet(1)).\n",
+    "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks\n"
+    "for it. NUMBER is decimal with an optional sign, or $ and hexadecimal digits, of\n"
+    "at most 32 characters; its low 16 bits are the user number, so -1 is user 65535\n"
+    "(give it after --: sarnet -- -1).\n",
+    "Exit status: 0 when the record was shown, 1 when it could not be read (or, with\n"
+    "--name, no user is named so), 64 for a command line it does not take, 141 when\n"
+    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+    "number (see sarnet(1)).\n",
     breakecho::silent,
     checkline,
 };
@@ -158,7 +164,7 @@ int sarnet(console& con, const runsettings& run) {
     }
     std::int32_t number = 0;
     if (run.operand) {
-        number = parsenumber(run.operand).value_or(0);
+        number = parsenumber(numberwordof(run.operand)).value_or(0);
     } else {
         con.write("Enter User Number to Read? ");
         number = con.readnumber();

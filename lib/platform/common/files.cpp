@@ -85,13 +85,26 @@ private:
     slot state_ = slot::free;
 };
 
-// Standard output as an export: written through, never cut back nor closed.
+// Standard output as an export: written through, never closed; cut back where it is a regular
+// file.
 class standardoutputfile final : public outputfile {
 public:
-    ioresult writeall(std::string_view bytes) override { return standardoutput().writeall(bytes); }
-    std::error_code truncate(std::uint64_t) override { return std::make_error_code(std::errc::not_supported); }
+    ioresult writeall(std::string_view bytes) override {
+        const ioresult result = standardoutput().writeall(bytes);
+        written_ += result.count;
+        return result;
+    }
+    std::error_code truncate(std::uint64_t size) override {
+        if (size > written_) return std::make_error_code(std::errc::invalid_argument);
+        const std::error_code error = standardoutput().takeback(written_ - size);
+        if (!error) written_ = size;
+        return error;
+    }
     std::error_code close() override { return {}; }
     void release() noexcept override {}
+
+private:
+    std::uint64_t written_ = 0;  // the bytes this export took
 };
 
 class osinputfiles_ final : public inputfiles {

@@ -41,7 +41,8 @@ std::error_code setaction(int signal, void (*handler)(int)) {
     return ::sigaction(signal, &action, nullptr) == 0 ? std::error_code{} : posix::lasterror();
 }
 
-// An end signal ignored at start stays ignored, as under nohup.
+// A signal ignored at start stays ignored: the end signals under nohup, Ctrl-C in a background
+// job of a shell that is not interactive.
 std::error_code catchunlessignored(int signal, void (*handler)(int)) {
     struct sigaction current = {};
     if (::sigaction(signal, nullptr, &current) != 0) return posix::lasterror();
@@ -54,7 +55,7 @@ std::error_code catchunlessignored(int signal, void (*handler)(int)) {
 namespace posix {
 
 std::error_code installsignalhandlers() {
-    if (std::error_code error = setaction(SIGINT, onbreak)) return error;
+    if (std::error_code error = catchunlessignored(SIGINT, onbreak)) return error;
     if (std::error_code error = catchunlessignored(SIGTERM, onend)) return error;
     if (std::error_code error = catchunlessignored(SIGHUP, onend)) return error;
     // A closed pipe and a file-size limit come back as failed writes (EPIPE, EFBIG).
@@ -97,10 +98,12 @@ void beginstop(interruption taken) {
     if (taken == interruption::endrequest) {
         taken_end_signal = end_signal;
         end_signal = 0;
-        bounded_waits = true;
     } else {
         break_flag = 0;
     }
+    // Whatever the stop still writes, it waits for a reader a second at most: one Ctrl-C ends a
+    // program blocked on a full pipe, as a request to end does.
+    bounded_waits = true;
 }
 
 namespace {

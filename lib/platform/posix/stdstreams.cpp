@@ -2,6 +2,7 @@
 #include "platform/posix/stdstreams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ class fdsink final : public outsink {
 public:
     explicit fdsink(int fd) : fd_(fd), atonce_(posix::takesatonce(fd)) {}
     ioresult writeall(std::string_view bytes) override { return posix::writefd(fd_, atonce_, bytes); }
+    std::error_code takeback(std::uint64_t count) override {
+        struct stat info = {};
+        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < count)
+            return std::make_error_code(std::errc::not_supported);
+        return ::ftruncate(fd_, info.st_size - static_cast<off_t>(count)) == 0 ? std::error_code{} : posix::lasterror();
+    }
 
 private:
     int fd_;

@@ -1,0 +1,266 @@
+// Runs that ask nothing, as cron runs them: a user file that cannot be opened is an error and no
+// export is touched; an export replaces the last one whole or not at all, whatever stops the
+// run; quiet runs write nothing on standard output; a reader that goes away ends a program
+// quietly, by SIGPIPE.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "harness/fixtures.h"
+#include "harness/programrun.h"
+#include "invent/invent.h"
+#include "platform/stdstreams.h"
+#include "support/csvread.h"
+#include "support/programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vorntest::program;
+using vorntest::runresult;
+using vorntest::tempdir;
+
+const std::string nl(vorn::systemnewline());
+const std::string oldexport = "the last good export\r\n";
+
+runresult run(const program& which, const tempdir& dir, std::vector<std::string> args, bool unprivileged = false) {
+    vorntest::runoptions options;
+    options.args = std::move(args);
+    options.unprivileged = unprivileged;
+    return vorntest::runbuilt(which.path, dir, options);
+}
+
+TEST(Unattended, UserFileThatCannotBeOpenedIsAnErrorAndTheExportStays) {
+    using vorntest::brokenuserfile;
+    struct Case {
+        brokenuserfile kind;
+        int code;
+        std::string reason;
+    };
+#ifdef _WIN32
+    const std::string directory = vorntest::reason(vorntest::isadirectory);
+    const int directorycode = 5;  // Windows refuses to open a folder as a file: access denied
+#else
+    const std::string directory = vorntest::reason(vorntest::isadirectory);
+    const int directorycode = 100;  // it opens, and a read of it delivers nothing
+#endif
+    const Case cases[] = {
+        {brokenuserfile::missing, 2, vorntest::reason(vorntest::filenotfound)},
+        {brokenuserfile::directory, directorycode, directory},
+        {brokenuserfile::hundredbytes, 100, "too short to hold a user record"},
+        {brokenuserfile::unreadable, 5, vorntest::reason({EACCES, std::system_category()})},
+    };
+    for (const Case& c : cases) {
+        for (const program& which : vorntest::programs()) {
+            SCOPED_TRACE(testing::Message() << which.name << ", user file kind " << int(c.kind));
+#ifdef _WIN32
+            if (c.kind == brokenuserfile::unreadable) continue;  // Windows keeps no such permission
+#endif
+            tempdir dir;
+            vorntest::placeuserfile(dir, c.kind);
+            dir.write("users.csv", oldexport);
+            dir.write("USER.CSV", oldexport);
+            // As root, a file without permissions is read anyway: the run drops to nobody.
+            const bool unprivileged = c.kind == brokenuserfile::unreadable;
+            const std::vector<std::string> args = &which == &vorntest::dravik
+                                                      ? std::vector<std::string>{"-q", "-o", "users.csv", "all"}
+                                                      : std::vector<std::string>{"-q", std::string(which.operand)};
+            const runresult r = run(which, dir, args, unprivileged);
+            if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+            EXPECT_EQ(r.exitcode, c.code);
+            EXPECT_EQ(r.out, "");
+            const std::string message(vorn::runerrormessage(c.code, {vorn::at::user_file, vorn::at::open}));
+            EXPECT_EQ(r.err, message + std::string(which.name) + ": USER.BBS: " + c.reason + nl);
+            EXPECT_EQ(dir.read("users.csv"), oldexport);
+            EXPECT_EQ(dir.read("USER.CSV"), oldexport);
+        }
+    }
+}
+
+TEST(Unattended, QuietRunsWriteNothingOnStandardOutput) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(30));
+    for (const program& which : vorntest::programs()) {
+        const runresult loud = run(which, dir, {std::string(which.operand)});
+        const runresult quiet = run(which, dir, {"-q", std::string(which.operand)});
+        EXPECT_NE(loud.out, "");
+        EXPECT_EQ(quiet.out, "") << which.name;
+        EXPECT_EQ(quiet.exitcode, loud.exitcode) << which.name;
+        EXPECT_EQ(quiet.err, "") << which.name;
+    }
+    // sarnet as a lookup a script can test.
+    EXPECT_EQ(run(vorntest::sarnet, dir, {"-q", "29"}).exitcode, 0);
+    const runresult past = run(vorntest::sarnet, dir, {"-q", "30"});
+    EXPECT_EQ(past.exitcode, 1);
+    EXPECT_EQ(past.out, "");
+    EXPECT_EQ(past.err, "sarnet: USER.BBS: holds 30 users, 0 to 29" + nl);
+    // A run-time error goes to standard error, its message too.
+    fs::create_directory(dir.file("folder.csv"));
+    const runresult stopped = run(vorntest::dravik, dir, {"-q", "-o", "folder.csv", "all"});
+    EXPECT_EQ(stopped.exitcode, 5);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err.substr(0, 33), "Runtime error 005 at 0003:0010.\r\n");
+}
+
+TEST(Unattended, ReaderThatGoesAwayEndsTheProgramQuietly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the harness makes a pipe without a reader with POSIX calls; Windows' programs end with 141 there";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(3000));
+    dir.write("users.csv", oldexport);
+    struct Case {
+        const program& which;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {vorntest::pellom, {"all"}},
+        {vorntest::pellom, {}},  // the dialogue too: the one change to it
+        {vorntest::sarnet, {"7"}},
+        {vorntest::dravik, {"-o", "-", "all"}},
+        {vorntest::dravik, {"-o", "users.csv", "all"}},  // the console's reader: the export stays
+    };
+    for (const Case& c : cases) {
+        vorntest::runoptions options;
+        options.args = c.args;
+        options.input = std::string(c.which.answer);
+        options.output_reader_gone = true;
+        const runresult r = vorntest::runbuilt(c.which.path, dir, options);
+        EXPECT_EQ(r.signal, SIGPIPE) << c.which.name;
+        EXPECT_EQ(r.err, "") << c.which.name;
+    }
+    EXPECT_EQ(dir.read("users.csv"), oldexport);
+    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+#endif
+}
+
+#ifndef _WIN32
+// The size of the file at path, or -1 when there is none.
+long long sizeof_(const std::string& path) {
+    struct stat info = {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+#endif
+
+TEST(Replacement, ReaderSeesTheOldExportOrTheNewNeverAPart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the export is polled while dravik runs with POSIX calls";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(65536));
+    dir.write("users.csv", oldexport);
+    const long long before = sizeof_(dir.file("users.csv"));
+    vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), {.args = {"-q", "-o", "users.csv", "all"}});
+    std::set<long long> seen;
+    long polls = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        seen.insert(sizeof_(dir.file("users.csv")));
+        ++polls;
+        if (seen.size() > 1 && polls > 1000) break;
+    }
+    const runresult r = dravik.finish(60s);
+    EXPECT_EQ(r.exitcode, 0);
+    const long long after = sizeof_(dir.file("users.csv"));
+    EXPECT_GT(after, before);
+    seen.erase(before);
+    seen.erase(after);
+    std::printf("%ld polls of the export while it was replaced: only its old and new sizes\n", polls);
+    RecordProperty("polls", static_cast<int>(polls));
+    EXPECT_TRUE(seen.empty()) << "a part of " << *seen.begin() << " bytes was seen";
+    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+#endif
+}
+
+TEST(Replacement, KilledAtAnyPointTheOldExportStaysAndTheNextRunTidiesUp) {
+#ifdef _WIN32
+    GTEST_SKIP() << "SIGKILL is POSIX's";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(65536));
+    ASSERT_EQ(run(vorntest::dravik, dir, {"-q", "-o", "whole.csv", "all"}).exitcode, 0);
+    const long long whole = sizeof_(dir.file("whole.csv"));
+    dir.write("users.csv", oldexport);
+    const std::string partial = dir.file("users.csv.dravik-partial");
+    int kills = 0;
+    for (int point = 1; point <= 10; ++point) {
+        // Killed when the replacement holds point elevenths of the export.
+        vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), {.args = {"-q", "-o", "users.csv", "all"}});
+        const long long at = whole * point / 11;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (sizeof_(partial) < at && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        dravik.signal(SIGKILL);
+        const runresult r = dravik.finish(30s);
+        if (r.signal == SIGKILL) ++kills;
+        EXPECT_EQ(dir.read("users.csv"), r.signal == SIGKILL ? std::optional(oldexport) : dir.read("users.csv"));
+    }
+    std::printf("%d of 10 runs killed part way; the old export whole after each\n", kills);
+    EXPECT_GE(kills, 5);  // a fast run may end before a point, which is no failure
+    // The next run removes what a killed one left, and replaces the export.
+    const runresult r = run(vorntest::dravik, dir, {"-q", "-o", "users.csv", "all"});
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_FALSE(fs::exists(partial));
+    const auto rows = vorntest::readcsv(dir.read("users.csv").value_or(""));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 65537u);
+#endif
+}
+
+TEST(Replacement, FullDiskKeepsTheOldExportAndLeavesNoPart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file-size limit is POSIX's";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(3000));
+    dir.write("users.csv", oldexport);
+    vorntest::runoptions options;
+    options.args = {"-q", "-o", "users.csv", "all"};
+    options.filesizelimit = 100000;
+    const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+    EXPECT_EQ(r.exitcode, 101);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(dir.read("users.csv"), oldexport);
+    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+#endif
+}
+
+TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows, and it keeps no POSIX permission bits";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(30));
+    fs::create_directory(dir.file("exports"));
+    dir.write("exports/users.csv", oldexport);
+    fs::permissions(dir.file("exports/users.csv"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("exports/users.csv", dir.file("latest.csv"));
+    runresult r = run(vorntest::dravik, dir, {"-q", "-o", "latest.csv", "all"});
+    EXPECT_EQ(r.exitcode, 0);
+    EXPECT_TRUE(fs::is_symlink(dir.file("latest.csv")));
+    EXPECT_NE(dir.read("exports/users.csv"), oldexport);
+    EXPECT_EQ(fs::status(dir.file("exports/users.csv")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A new export gets the permissions the umask gives; the user file is never replaced.
+    const std::string board = *dir.read("USER.BBS");
+    for (const char* name : {"USER.BBS", "latest-board", "sub/../USER.BBS"}) {
+        if (std::string(name) == "latest-board") fs::create_symlink("USER.BBS", dir.file(name));
+        fs::create_directories(dir.file("sub"));
+        r = run(vorntest::dravik, dir, {"-q", "-o", name, "all"});
+        EXPECT_EQ(r.exitcode, 5) << name;
+        EXPECT_EQ(dir.read("USER.BBS"), board) << name;
+    }
+#endif
+}
+
+}  // namespace
