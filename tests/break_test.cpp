@@ -2,7 +2,16 @@
 // line end, sarnet writes nothing more; all end with exit code 255.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
+#include <random>
 #include <thread>
 
 #include "harness/programrun.h"
@@ -91,6 +100,117 @@ TEST(Break, ExportKeepsWholeLinesOfTheUsersNamed) {
     // Every user named on the console has its line, and no other user has one.
     EXPECT_EQ(records->size() - 1, countnames(r.out));
     EXPECT_LT(records->size() - 1, 65536u);
+}
+
+// Runs dravik with its console (standard output, or standard error for -o -) on a pipe or a
+// pseudo-terminal read slowly, sends it a signal once the console holds afternames names, and
+// returns the console and what it exported: USER.CSV, or standard output for -o -.
+struct stoppedrun {
+    std::string console, exported;
+    int status = 0;
+};
+
+stoppedrun stopdravik(const tempdir& dir, bool terminal, bool tostandardoutput, int signal, std::size_t afternames) {
+    std::filesystem::remove(dir.file("USER.CSV"));
+    int reader = -1, writer = -1;
+    if (terminal) {
+        if (::openpty(&reader, &writer, nullptr, nullptr, nullptr) != 0) return {};
+        termios settings = {};
+        ::tcgetattr(writer, &settings);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(writer, TCSANOW, &settings);
+    } else {
+        int p[2];
+        if (::pipe(p) != 0) return {};
+        reader = p[0];
+        writer = p[1];
+    }
+    int exportpipe[2] = {-1, -1};
+    if (tostandardoutput && ::pipe(exportpipe) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);  // the answer is an empty line: all users
+        ::dup2(writer, tostandardoutput ? 2 : 1);
+        if (tostandardoutput) ::dup2(exportpipe[1], 1);
+        std::vector<std::string> args;
+        if (tostandardoutput) args = {"-o", "-"};
+        vorntest::execprogram(DRAVIK_PATH, args);
+    }
+    ::close(writer);
+    if (tostandardoutput) ::close(exportpipe[1]);
+    stoppedrun run;
+    bool sent = false;
+    for (;;) {
+        // A slow reader: a little of the console at a time, the export whenever there is some.
+        pollfd fds[2] = {{reader, POLLIN, 0}, {exportpipe[0], POLLIN, 0}};
+        ::poll(fds, tostandardoutput ? 2 : 1, 1);
+        char buffer[65536];
+        bool open = false;
+        if (fds[0].revents) {
+            const ssize_t n = ::read(reader, buffer, 512);
+            if (n > 0) run.console.append(buffer, static_cast<std::size_t>(n));
+            open = n > 0;
+        }
+        if (tostandardoutput && fds[1].revents) {
+            const ssize_t n = ::read(exportpipe[0], buffer, sizeof buffer);
+            if (n > 0) run.exported.append(buffer, static_cast<std::size_t>(n));
+            open = open || n > 0;
+        }
+        if (!sent && countnames(run.console) >= afternames) {
+            ::kill(pid, signal);
+            sent = true;
+        }
+        int status = 0;
+        if (!open && ::waitpid(pid, &status, WNOHANG) == pid) {
+            run.status = status;
+            break;
+        }
+    }
+    ::close(reader);
+    if (tostandardoutput) ::close(exportpipe[0]);
+    if (!tostandardoutput) run.exported = dir.read("USER.CSV").value_or("");
+    return run;
+}
+
+TEST(Break, NamesOnTheConsoleAreTheRowsOfTheExportWhateverStopsIt) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(4000));
+    std::mt19937 random(2026);
+    int trials = 0, stopped = 0, stoppedpartway = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (bool terminal : {false, true}) {
+            for (bool tostandardoutput : {false, true}) {
+                for (int trial = 0; trial < 20; ++trial) {
+                    // Now and then at once, as it starts; mostly somewhere in the scan, while the console
+                    // waits for its slow reader.
+                    const std::size_t after = trial % 5 == 0 ? 0 : random() % 1200;
+                    const stoppedrun run = stopdravik(dir, terminal, tostandardoutput, signal, after);
+                    const auto rows = vorntest::readcsv(run.exported);
+                    ASSERT_TRUE(rows) << "the export is not whole";
+                    const std::size_t names = countnames(run.console);
+                    // The header is there once the dialogue has gone so far; a run stopped before
+                    // it exported nothing and named nobody.
+                    const std::size_t exported = rows->empty() ? 0 : rows->size() - 1;
+                    EXPECT_EQ(names, exported)
+                        << "signal " << signal << (terminal ? ", terminal" : ", pipe")
+                        << (tostandardoutput ? ", -o -" : ", USER.CSV") << ", after " << after << " names";
+                    ++trials;
+                    if (names > 0 && names < 4000) ++stoppedpartway;
+                    if (WIFSIGNALED(run.status) || WEXITSTATUS(run.status) == 255) ++stopped;
+                }
+            }
+        }
+    }
+    std::printf(
+        "%d trials, %d stopped by the signal, %d of them part way through the names: every name shown was "
+        "a row exported\n",
+        trials, stopped, stoppedpartway);
+    RecordProperty("trials", trials);
+    EXPECT_GE(stopped, trials / 2);
+    EXPECT_GE(stoppedpartway, trials / 5);
 }
 
 }  // namespace

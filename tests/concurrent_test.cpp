@@ -4,6 +4,16 @@
 // and no record is exported as it was half way through a write.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <linux/userfaultfd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +23,7 @@
 #include "harness/programrun.h"
 #include "invent/invent.h"
 #include "support/csvread.h"
+#include "vornuser/vornuser.h"
 
 namespace {
 
@@ -206,6 +217,224 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     RecordProperty("mixed", static_cast<int>(mixed));
     EXPECT_EQ(mixed, 0);
     EXPECT_GE(rows, 10 * long{records});
+}
+
+#ifndef _WIN32
+// Whether a stored record holds one letter in every byte of every text, as the hot-set board
+// writes each record: a record read half before and half after one of its writes does not.
+bool oneletterrecord(vorn::recordbytes record) {
+    const std::uint8_t letter = record[0];
+    for (const auto& [offset, size] :
+         {std::pair<std::size_t, std::size_t>{0, 36}, {36, 36}, {72, 21}, {93, 15}, {112, 16}, {214, 10}, {224, 10}})
+        for (std::size_t i = 0; i < size; ++i)
+            if (record[offset + i] != letter) return false;
+    return letter >= 'A' && letter <= 'Z';
+}
+
+struct tearcount {
+    long long rows = 0, torn = 0, writes = 0;
+};
+
+// Scans a file of 4,096 records again and again with the user file library, as the programs
+// read it, while a board rewrites random records of it, each with one pwrite of the whole
+// record; counts the rows read that mix two writes.
+tearcount hotsettears(const std::string& folder, long long rows, std::chrono::seconds most) {
+    constexpr std::uint32_t records = 4096;
+    const std::string path = folder + "/USER.BBS";
+    std::string userfile;
+    for (std::uint32_t n = 0; n < records; ++n) userfile += letterrecord(static_cast<char>('A' + n % 26));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(userfile.data(), static_cast<std::streamsize>(userfile.size()));
+    }
+    std::vector<std::string> letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) letters.push_back(letterrecord(letter));
+    std::atomic<bool> stop{false};
+    std::atomic<long long> writes{0};
+    std::thread board([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        std::uint32_t state = 7;
+        while (!stop) {
+            state = state * 1664525u + 1013904223u;
+            const std::string& record = letters[(state >> 8) % letters.size()];
+            if (::pwrite(fd, record.data(), record.size(), off_t{240} * ((state >> 12) % records)) != 240) break;
+            ++writes;
+        }
+        ::close(fd);
+    });
+    tearcount count;
+    vorn::vornuserstartup();
+    vorn::useuserfile(path.c_str());
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    while (count.rows < rows && std::chrono::steady_clock::now() < deadline) {
+        const vorn::userfilescan scan;
+        for (std::uint32_t n = 0; n < records; ++n) {
+            const std::optional<vorn::recordbytes> record = vorn::readvornrecord(static_cast<std::uint16_t>(n));
+            if (!record) break;
+            ++count.rows;
+            if (!oneletterrecord(*record)) ++count.torn;
+        }
+    }
+    stop = true;
+    board.join();
+    vorn::useuserfile(nullptr);
+    count.writes = writes;
+    return count;
+}
+#endif
+
+TEST(BoardWritingMeanwhile, NoRowTornByAHotSetOfWholeRecordWrites) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board's writes are POSIX pwrites here";
+#else
+    const char* where = std::getenv("VORN_TEAR_ROWS");  // more rows for a longer measure
+    const long long rows = where ? std::atoll(where) : 10'000'000;
+    struct filesystem {
+        const char* name;
+        std::string folder;
+    };
+    vorntest::tempdir build;  // on the file system of the temporary folder
+    std::vector<filesystem> systems = {{"the temporary folder's", build.path()}};
+    if (std::filesystem::is_directory("/dev/shm")) systems.push_back({"tmpfs (/dev/shm)", "/dev/shm"});
+    for (const filesystem& fs : systems) {
+        std::string folder = fs.folder;
+        if (folder == "/dev/shm") {
+            folder += "/vorn-tears-" + std::to_string(::getpid());
+            std::filesystem::create_directory(folder);
+        }
+        const tearcount count = hotsettears(folder, rows, std::chrono::seconds(120));
+        if (fs.folder == "/dev/shm") std::filesystem::remove_all(folder);
+        std::printf("%s: %lld rows read while the board made %lld writes; %lld torn (%.2f per million)\n", fs.name,
+                    count.rows, count.writes, count.torn,
+                    1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
+        EXPECT_EQ(count.torn, 0) << fs.name;
+        EXPECT_GE(count.rows, rows / 2) << fs.name;
+    }
+#endif
+}
+
+#ifndef _WIN32
+// A board's write held half done: the record's bytes come from a buffer whose end lies in a
+// page that is not there yet, so the kernel copies the first part of the record into the file,
+// then waits (holding the file, as a write does) until the test hands it the page. Meanwhile
+// the file holds the record half old, half new.
+class stalledwrite {
+public:
+    stalledwrite(int fd, std::uint64_t offset, const std::string& record, std::size_t firstpart)
+        : page_(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))), record_(record) {
+        uffd_ = static_cast<int>(::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
+        if (uffd_ < 0) return;
+        uffdio_api api = {};
+        api.api = UFFD_API;
+        area_ =
+            static_cast<char*>(::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (::ioctl(uffd_, UFFDIO_API, &api) != 0 || area_ == MAP_FAILED) return;
+        // The record's first part at the end of the first page, which is there; the rest in the
+        // second, which is not.
+        source_ = area_ + page_ - firstpart;
+        std::copy_n(record.data(), firstpart, source_);
+        uffdio_register reg = {};
+        reg.range = {reinterpret_cast<std::uintptr_t>(area_ + page_), page_};
+        reg.mode = UFFDIO_REGISTER_MODE_MISSING;
+        if (::ioctl(uffd_, UFFDIO_REGISTER, &reg) != 0) return;
+        writer_ = std::thread(
+            [this, fd, offset] { written_ = ::pwrite(fd, source_, record_.size(), static_cast<off_t>(offset)); });
+        pollfd p{uffd_, POLLIN, 0};
+        stalled_ = ::poll(&p, 1, 5000) == 1;  // the writer has reached the missing page
+    }
+    ~stalledwrite() {
+        finish();
+        if (area_ && area_ != MAP_FAILED) ::munmap(area_, 2 * page_);
+        if (uffd_ >= 0) ::close(uffd_);
+    }
+
+    bool stalled() const { return stalled_; }
+
+    // Hands the writer the rest of the record; the write goes on and ends.
+    void finish() {
+        if (!writer_.joinable()) return;
+        std::vector<char> rest(page_, 0);
+        const std::size_t firstpart = static_cast<std::size_t>(area_ + page_ - source_);
+        std::copy(record_.begin() + static_cast<std::ptrdiff_t>(firstpart), record_.end(), rest.begin());
+        uffdio_copy copy = {};
+        copy.dst = reinterpret_cast<std::uintptr_t>(area_ + page_);
+        copy.src = reinterpret_cast<std::uintptr_t>(rest.data());
+        copy.len = page_;
+        ::ioctl(uffd_, UFFDIO_COPY, &copy);
+        writer_.join();
+    }
+    ssize_t written() const { return written_; }
+
+private:
+    std::size_t page_;
+    std::string record_;
+    int uffd_ = -1;
+    char* area_ = nullptr;
+    char* source_ = nullptr;
+    std::thread writer_;
+    bool stalled_ = false;
+    ssize_t written_ = -1;
+};
+#endif
+
+// The write the hot-set test can only hope to catch, made to happen: the board stalls in the
+// middle of writing record 17, which crosses a page of the file, while dravik's reader scans.
+TEST(BoardWritingMeanwhile, RecordWrittenAcrossAPageIsNotReadHalfWay) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the stalled write is made with Linux's userfaultfd";
+#else
+    vorntest::tempdir temporary;
+    std::vector<std::pair<std::string, std::string> > systems = {{"the temporary folder's", temporary.path()}};
+    const std::string shm = "/dev/shm/vorn-stalled-" + std::to_string(::getpid());
+    if (std::filesystem::create_directory(shm)) systems.emplace_back("tmpfs (/dev/shm)", shm);
+    for (const auto& [name, folder] : systems) {
+        for (bool scan : {true, false}) {  // pellom's and dravik's scan, and sarnet's single read
+            SCOPED_TRACE(name + (scan ? ", a scan" : ", a single read"));
+            const std::string path = folder + "/USER.BBS";
+            std::string userfile;
+            for (std::uint32_t n = 0; n < 40; ++n) userfile += letterrecord('A');
+            {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out.write(userfile.data(), static_cast<std::streamsize>(userfile.size()));
+            }
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            // Record 17 crosses the file's first page; the board writes 200 of its bytes, and
+            // waits for the rest.
+            stalledwrite write(fd, std::uint64_t{17} * 240, letterrecord('Z'), 200);
+            if (!write.stalled()) {
+                ::close(fd);
+                std::filesystem::remove_all(shm);
+                GTEST_SKIP() << "no write can be held half done here (userfaultfd needs privileges, or "
+                                "vm.unprivileged_userfaultfd)";
+            }
+            // The reader reads meanwhile; the board finishes its write a little later.
+            std::optional<std::string> read17;
+            std::thread reader([&] {
+                vorn::vornuserstartup();
+                vorn::useuserfile(path.c_str());
+                std::optional<vorn::userfilescan> held;
+                if (scan) held.emplace();
+                for (std::uint16_t n = 0; n < 40; ++n) {
+                    if (!scan && n != 17) continue;
+                    const std::optional<vorn::recordbytes> record = vorn::readvornrecord(n);
+                    if (record && n == 17) read17 = std::string(record->begin(), record->end());
+                }
+            });
+            std::this_thread::sleep_for(200ms);
+            write.finish();
+            reader.join();
+            vorn::useuserfile(nullptr);
+            ::close(fd);
+            EXPECT_EQ(write.written(), 240);
+            ASSERT_TRUE(read17);
+            const auto bytes = reinterpret_cast<const std::uint8_t*>(read17->data());
+            EXPECT_TRUE(oneletterrecord(vorn::recordbytes(bytes, 240)))
+                << "half old, half new: " << read17->substr(0, 40);
+        }
+    }
+    std::filesystem::remove_all(shm);
+#endif
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
         if (std::error_code error = flush()) return error;
     }
     if (total > buffer_.size()) {
+        laststart_ = nounit;
         for (std::string_view piece : unit) {
             const ioresult result = sink_->writeall(piece);
             out_ += result.count;
@@ -21,12 +22,21 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
         wholeout_ = out_;
         return {};
     }
+    laststart_ = used_;
     for (std::string_view piece : unit) {
         std::copy(piece.begin(), piece.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
         used_ += piece.size();
     }
     unitends_.set(used_ - 1);
     return {};
+}
+
+bool bufwriter::droplast() {
+    if (laststart_ == nounit) return false;
+    for (std::size_t at = laststart_; at < used_; ++at) unitends_.reset(at);
+    used_ = laststart_;
+    laststart_ = nounit;
+    return true;
 }
 
 std::error_code bufwriter::flush() {
@@ -50,6 +60,7 @@ void bufwriter::taken(std::size_t count) {
               buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.begin());
     used_ -= count;
     unitends_ >>= count;
+    laststart_ = nounit;
 }
 
 }  // namespace vorn

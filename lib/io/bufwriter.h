@@ -55,6 +55,7 @@ public:
             const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
             return write(std::string_view(line.data(), length), end.substr(0, 2));
         }
+        laststart_ = used_;
         const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
         used_ += length;
         for (char c : end.substr(0, 2)) buffer_[used_++] = c;
@@ -64,6 +65,10 @@ public:
 
     // Writes out everything buffered. Bytes the sink did not take stay buffered.
     [[nodiscard]] std::error_code flush();
+
+    // Drops the unit written last, while all of it is still in the buffer (nothing has gone out
+    // since it came in); false when it is not.
+    bool droplast();
 
     // The bytes the sink has taken, and how many of them make up whole units.
     std::uint64_t bytesout() const { return out_; }
@@ -78,6 +83,9 @@ private:
     std::bitset<outputbuffersize> unitends_;  // bit i: a unit ends with buffer byte i
     std::uint64_t out_ = 0;
     std::uint64_t wholeout_ = 0;
+    // Where the unit written last starts in the buffer, while it is all there.
+    static constexpr std::size_t nounit = ~std::size_t{0};
+    std::size_t laststart_ = nounit;
 };
 
 }  // namespace vorn

@@ -18,6 +18,9 @@ public:
     virtual ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) = 0;
     // The size of the file in bytes, when it can be told.
     virtual std::optional<std::uint64_t> size() = 0;
+    // Waits until a write to the file that another process has under way has ended, where the
+    // system lets a reader wait for one; a write that begins later is not waited for.
+    virtual void awaitwrites() {}
     // Closes the file and releases the object. Called by inputfileptr only.
     virtual void release() noexcept = 0;
 

@@ -61,12 +61,14 @@ void stopforerror(console& con, const runtimeerror& error, const diagnostics* di
 }
 
 void stopforbreak(console& con, breakecho echo) noexcept {
+    con.droppending();
     con.tryflush();
     // A terminal that showed "^C" as the key was pressed needs only the line end.
     if (echo == breakecho::caret && !con.quiet()) con.trywrite(con.breakechoed() ? "\r\n" : "^C\r\n");
 }
 
 void stopforendrequest(console& con) noexcept {
+    con.droppending();
     con.tryflush();
     endbyendrequest();
 }

@@ -63,10 +63,29 @@ public:
     // Writes the pieces and CR LF; writeln() writes an empty line.
     template <typename... Pieces>
     void writeln(const Pieces&... pieces) {
+        pendingln(pieces...);
+        commitln();
+    }
+
+    // Writes a line that stands for something done beside it (a row of an export): the line is
+    // pending until commitln, and a stop by Ctrl-C or a request to end drops it, so that the
+    // console never names what was not done. A stop by a run-time error keeps it.
+    template <typename... Pieces>
+    void pendingln(const Pieces&... pieces) {
         [[maybe_unused]] formbuffers<Pieces...> scratch;
         [[maybe_unused]] std::size_t next = 0;
         check(output_.writeline(view(pieces, scratch, next)...));
+        pending_ = true;
+    }
+    // The pending line stands: written out now where the console is line by line.
+    void commitln() {
+        pending_ = false;
         if (linebuffered_) flush();
+    }
+    // For the stop paths: drops the pending line, if any.
+    void droppending() noexcept {
+        if (pending_) output_.droplast();
+        pending_ = false;
     }
 
     // Both inputs first write out what is buffered, so the prompt is on the screen.
@@ -131,6 +150,7 @@ private:
     bool breakechoed_ = false;
     std::string_view outputname_ = "standard output";
     outsink* messages_ = nullptr;
+    bool pending_ = false;
 };
 
 // What a program writes when Ctrl-C ends it.

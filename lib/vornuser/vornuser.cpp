@@ -140,12 +140,13 @@ private:
         return std::min<std::uint32_t>(most, static_cast<std::uint32_t>((got - wanted) / length + 1));
     }
 
-    // Reads record n on its own until two reads in a row agree, the last read ending in record.
-    // False when the record is no longer whole.
+    // Reads record n on its own until two reads in a row agree, the last read ending in record,
+    // each after any write under way has ended. False when the record is no longer whole.
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
         std::array<std::uint8_t, userbufsize> again;
         const std::span<std::uint8_t> reread(again.data(), record.size());
         for (int attempt = 0; attempt < maxrereads; ++attempt) {
+            file_->awaitwrites();
             if (!readrecord(n, reread)) return false;
             const bool agree = std::equal(reread.begin(), reread.end(), record.begin());
             std::copy(reread.begin(), reread.end(), record.begin());
@@ -164,6 +165,9 @@ private:
         block_.count = 0;
         const ioresult read = file_->readat(recordoffset(first), {block_.bytes.data(), span});
         if (read.error) return false;
+        // A write under way during the first read has ended by the second: a record it left half
+        // written the first time reads otherwise the second, and is read again until it stands.
+        file_->awaitwrites();
         const ioresult check = file_->readat(recordoffset(first), {block_.check.data(), span});
         if (check.error) return false;
 
@@ -203,10 +207,11 @@ private:
         return aswhole(block_.bytes.data() + std::size_t{n - block_.first} * recordlength());
     }
 
-    // One read of one record, while the file is closed: open, read, close.
+    // One record while the file is closed: open, read it until two reads agree, close.
     std::optional<recordbytes> alone(std::uint16_t n) {
         if (!open()) return std::nullopt;
-        const bool whole = readrecord(n, {single_.bytes.data(), recordwanted()});
+        const std::span<std::uint8_t> record(single_.bytes.data(), recordwanted());
+        const bool whole = readrecord(n, record) && settle(n, record);
         close();
         if (!whole) return std::nullopt;
         return aswhole(single_.bytes.data());

@@ -140,9 +140,13 @@ int dravik(console& con, const runsettings& run) {
     usertype user;
     const scanresult result = scanusers([key](recordbytes record) { return keymatch(key, record); },
                                         [&](std::uint16_t number, recordbytes record) {
+                                            // The name stands once the row is on its way: a stop by
+                                            // a signal in between drops it, so that every name
+                                            // shown is a row written.
                                             unpackuser(record, user);
-                                            con.writeln("          Name: ", boardtext{user.name});
+                                            con.pendingln("          Name: ", boardtext{user.name});
                                             lines.user(number, user);
+                                            con.commitln();
                                         });
     lines.tail();
     outputfile.close();

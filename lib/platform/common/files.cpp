@@ -40,6 +40,7 @@ public:
         return native::readat(file_, offset, buffer);
     }
     std::optional<std::uint64_t> size() override { return native::filesize(file_); }
+    void awaitwrites() override { native::awaitwrites(file_); }
     void release() noexcept override {
         (void)native::close(file_);
         inuse_ = false;

@@ -30,6 +30,9 @@ struct file {
 [[nodiscard]] std::optional<file> openforreading(const char* name, std::error_code& error);
 // Reads buffer.size() bytes from offset; the count is smaller only at the end of the file.
 ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer);
+// Waits until a write to the file under way in another process has ended, where the system
+// lets a reader wait for one.
+void awaitwrites(file f);
 // The size of a regular file, when it can be told.
 [[nodiscard]] std::optional<std::uint64_t> filesize(file f);
 

@@ -101,6 +101,12 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer) {
     return result;
 }
 
+// A write to a file holds its inode's lock from its first byte to its last, while a read takes
+// no lock: a read meanwhile can see a record half written. Asking where the file's data lies
+// (SEEK_DATA) takes that lock on ext4 and tmpfs, and so waits for the write under way to end.
+// Elsewhere it may not wait; then the reader's two reads of every record are what holds.
+void awaitwrites(file f) { (void)::lseek(fdof(f), 0, SEEK_DATA); }
+
 std::optional<std::uint64_t> filesize(file f) {
     struct stat info = {};
     if (::fstat(fdof(f), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

@@ -48,6 +48,10 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer) {
     return result;
 }
 
+// Windows lets a reader wait for no write of another process; the reader's two reads of every
+// record are what holds there.
+void awaitwrites(file) {}
+
 std::optional<std::uint64_t> filesize(file f) {
     LARGE_INTEGER bytes = {};
     if (!::GetFileSizeEx(tohandle(f), &bytes)) return std::nullopt;
