@@ -1,39 +1,61 @@
 #!/usr/bin/env bash
-# The install and the package: cmake --install puts the three programs in bin/ and their pages
-# in share/man/man1; every page is clean under mandoc's and groff's checks and renders with
-# man; cpack builds a .deb that holds the same files and depends on nothing.
-# usage: install_test.sh BUILD_DIR MAN_SOURCE_DIR [EMULATOR...]
+# The install and the package: cmake --install puts the three programs in bin/, their pages
+# (compressed) in share/man/man1, their bash completion and documentation in share/; every page
+# is clean under mandoc's and groff's checks and renders with man; the completion offers every
+# option --help shows; cpack builds a .deb that holds the same files, depends on nothing and
+# that lintian passes with no error or warning but the one overridden (static programs); dpkg
+# installs it into a throw-away root and removes it again, leaving no file behind.
+# usage: install_test.sh BUILD_DIR SOURCE_DIR released|built [EMULATOR...]
+# (released: the programs are static, built as the package ships them, so lintian and dpkg judge
+# the package; built: another build, whose package is checked for its contents only)
 set -u
 build=$1
-pages=$2
-shift 2
+source=$2
+kind=$3
+pages=$source/man
+shift 3
 emulator=("$@")  # what runs the built programs where they are not the machine's own
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-for tool in mandoc groff man dpkg-deb cpack; do
+for tool in mandoc groff man dpkg-deb dpkg cpack gzip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed here"; exit 77; }
 done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
 for program in sarnet pellom dravik; do
   [ -x "$work/prefix/bin/$program" ] || [ -f "$work/prefix/bin/$program.exe" ] || fail "bin/$program not installed"
-  page="$work/prefix/share/man/man1/$program.1"
-  [ -f "$page" ] || fail "share/man/man1/$program.1 not installed"
+  page="$work/prefix/share/man/man1/$program.1.gz"
+  [ -f "$page" ] || fail "share/man/man1/$program.1.gz not installed"
+  gzip -cd "$page" | cmp -s - "$pages/$program.1" || fail "$program.1.gz is not the page"
   # From the pages' own directory, so that mandoc finds the pages they refer to.
-  lint=$(cd "$pages" && mandoc -T lint "$program.1" 2>&1)
+  lint=$(cd "$pages" && mandoc -T lint "$program.1" 2>&1 | grep -v "outdated mandoc.db")
   [ -z "$lint" ] || fail "mandoc -T lint $program.1: $lint"
   warnings=$(groff -ww -z -mandoc "$pages/$program.1" 2>&1)
   [ -z "$warnings" ] || fail "groff -ww $program.1: $warnings"
   rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-  echo "$rendered" | grep -q "^NAME" || fail "man -l $program.1 renders no NAME section"
-  echo "$rendered" | grep -q "$program" || fail "man -l $program.1 does not name $program"
+  echo "$rendered" | grep -q "^NAME" || fail "man -l $program.1.gz renders no NAME section"
+  echo "$rendered" | grep -q "$program" || fail "man -l $program.1.gz does not name $program"
   binary="$work/prefix/bin/$program"
   [ -x "$binary" ] || binary="$binary.exe"
   version=$("${emulator[@]}" "$binary" --version 2>/dev/null | tr -d '\r') || fail "$program --version"
-  echo "$version" | grep -q "^$program (vorn) " || fail "$program --version said: $version"
+  echo "$version" | head -1 | grep -q "^$program (vorn) " || fail "$program --version said: $version"
+  echo "$version" | grep -q "MIT" || fail "$program --version names no licence: $version"
+  # The completion offers every option --help shows, and the values of -F and the keys.
+  completion="$work/prefix/share/bash-completion/completions/$program"
+  [ -f "$completion" ] || fail "share/bash-completion/completions/$program not installed"
+  helped=$("${emulator[@]}" "$binary" --help 2>/dev/null | tr -d '\r' | grep -oE '^  (-[A-Za-z], )?\s*--[a-z0-9-]+(=)?' \
+           | grep -oE -- '(-[A-Za-z]|--[a-z0-9-]+=?)' | sort -u)
+  offered=$(bash -c "source '$completion'; COMP_WORDS=($program -); COMP_CWORD=1; _vorn_$program; printf '%s\n' \"\${COMPREPLY[@]}\"" | sort -u)
+  missing=$(comm -23 <(echo "$helped") <(echo "$offered"))
+  [ -z "$missing" ] || fail "the bash completion of $program lacks: $missing"
+done
+formats=$(bash -c "source '$work/prefix/share/bash-completion/completions/dravik'; COMP_WORDS=(dravik -F ''); COMP_CWORD=2; _vorn_dravik; echo \${COMPREPLY[*]}")
+[ "$formats" = "csv jsonl sql" ] || fail "the completion of -F offers: $formats"
+for doc in README.md copyright changelog.gz; do
+  [ -f "$work/prefix/share/doc/vorn-tools/$doc" ] || fail "share/doc/vorn-tools/$doc not installed"
 done
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack -G DEB"
@@ -42,13 +64,42 @@ if [ -z "$deb" ]; then
   fail "no .deb built"
 else
   contents=$(dpkg-deb -c "$deb")
-  echo "$contents"
-  for path in usr/bin/sarnet usr/bin/pellom usr/bin/dravik usr/share/man/man1/sarnet.1 \
-              usr/share/man/man1/pellom.1 usr/share/man/man1/dravik.1; do
+  for path in usr/bin/sarnet usr/bin/pellom usr/bin/dravik usr/share/man/man1/sarnet.1.gz \
+              usr/share/man/man1/pellom.1.gz usr/share/man/man1/dravik.1.gz usr/share/doc/vorn-tools/copyright \
+              usr/share/doc/vorn-tools/changelog.gz usr/share/doc/vorn-tools/README.md \
+              usr/share/bash-completion/completions/dravik usr/share/lintian/overrides/vorn-tools; do
     echo "$contents" | grep -q "\./$path\$" || fail "the package lacks $path"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = vorn-tools ] || fail "package name"
   [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package depends on: $(dpkg-deb -f "$deb" Depends)"
   dpkg-deb -f "$deb" Version Maintainer Description
+  if [ "$kind" != released ]; then
+    echo "SKIPPED lintian and dpkg: this build's programs are not the released ones (tests/all.sh checks those)"
+  else
+    # Debian's own checker: no error and no warning, but the static programs it is told of.
+    if command -v lintian >/dev/null; then
+      report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ')
+      [ -z "$report" ] || fail "lintian: $report"
+      lintian --show-overrides "$deb" 2>&1 | grep -qE '^O: ' || fail "lintian shows no override: it read none"
+    else
+      fail "lintian is not installed here"
+    fi
+    # Installed into a throw-away root and removed again: no file stays behind.
+    root="$work/root"
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+    touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+    before=$(cd "$root" && find . -not -path './var/lib/dpkg*' | sort)
+    force=(--force-script-chrootless --log=/dev/null)
+    [ "$(id -u)" -ne 0 ] && force+=(--force-not-root)
+    if dpkg --root="$root" "${force[@]}" -i "$deb" >"$work/dpkg.log" 2>&1; then
+      [ -x "$root/usr/bin/dravik" ] || fail "dpkg -i put no dravik in the root"
+      dpkg --root="$root" "${force[@]}" -r vorn-tools >>"$work/dpkg.log" 2>&1 || fail "dpkg -r vorn-tools"
+      after=$(cd "$root" && find . -not -path './var/lib/dpkg*' | sort)
+      [ "$before" = "$after" ] || fail "dpkg -r left: $(comm -13 <(echo "$before") <(echo "$after"))"
+    else
+      fail "dpkg -i into a throw-away root: $(tail -3 "$work/dpkg.log")"
+    fi
+  fi
 fi
+[ $failed = 0 ] && echo "install and package: as promised"
 exit $failed

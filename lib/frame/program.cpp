@@ -33,6 +33,10 @@ int writetext(outsink& sink, std::initializer_list<std::string_view> lines) {
     return error ? runerrorcode(error, ioop::write) : 0;
 }
 
+// The licence, in one line, as --version shows it.
+constexpr std::string_view licence =
+    "License MIT <https://opensource.org/licenses/MIT>: free to use, change and share; no warranty.";
+
 int usageerror(const programinfo& info, const usageproblem& problem) {
     const diagnostics diag(info.name, standarderror());
     diag.say(problem);
@@ -127,7 +131,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     }
     if (!understood) return usageerror(info, problem);
     if (line.help) return writehelp(info);
-    if (line.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n"});
+    if (line.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n", licence, "\n"});
     if (!info.checkline(line, problem)) return usageerror(info, problem);
 
     // With the export on standard output, the console moves to standard error; a quiet

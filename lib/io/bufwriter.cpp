@@ -40,10 +40,29 @@ bool bufwriter::droplast() {
 }
 
 std::error_code bufwriter::flush() {
-    if (used_ == 0) return {};
-    const ioresult result = sink_->writeall({buffer_.data(), used_});
-    taken(result.count);
-    return result.error;
+    const std::size_t piece = sink_->wholepiece();
+    while (used_ > 0) {
+        // Where a write may wait for a reader, and so be cut short by a signal, the units go in
+        // pieces that no wait cuts in two: a stop leaves whole lines only.
+        const std::size_t length = piece == 0 ? used_ : wholeunits(piece);
+        const ioresult result = sink_->writeall({buffer_.data(), length});
+        taken(result.count);
+        if (result.error) return result.error;
+    }
+    return {};
+}
+
+// The length of the longest start of the buffer that ends with a unit and is at most most long;
+// a first unit longer than that, whole; the buffer, when no unit ends in it.
+std::size_t bufwriter::wholeunits(std::size_t most) const {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < used_; ++at) {
+        if (!unitends_.test(at)) continue;
+        if (at + 1 > most && end > 0) break;
+        end = at + 1;
+        if (end >= most) break;
+    }
+    return end == 0 ? used_ : end;
 }
 
 // Moves the bytes the sink did not take to the front, and notes the last whole unit it took.

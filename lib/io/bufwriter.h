@@ -76,6 +76,7 @@ public:
 
 private:
     void taken(std::size_t count);
+    [[nodiscard]] std::size_t wholeunits(std::size_t most) const;
 
     outsink* sink_;
     std::span<char> buffer_;

@@ -3,6 +3,7 @@
 // or failing streams in their place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
     [[nodiscard]] virtual std::error_code takeback(std::uint64_t) {
         return std::make_error_code(std::errc::not_supported);
     }
+    // The most bytes the sink takes in one piece that no wait can cut in two (a pipe's PIPE_BUF),
+    // where its writes may wait for a reader; 0 where they never wait.
+    virtual std::size_t wholepiece() const { return 0; }
 };
 
 // A sink that takes every byte and keeps none: the console of a quiet run.

@@ -65,6 +65,7 @@ public:
     void takereplacement() { state_ = slot::replacing; }
 
     ioresult writeall(std::string_view bytes) override { return native::write(replacement_.f, bytes); }
+    std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece() : 0; }
     std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
 
     std::error_code close() override {
@@ -95,6 +96,7 @@ public:
         written_ += result.count;
         return result;
     }
+    std::size_t wholepiece() const override { return standardoutput().wholepiece(); }
     std::error_code truncate(std::uint64_t size) override {
         if (size > written_) return std::make_error_code(std::errc::invalid_argument);
         const std::error_code error = standardoutput().takeback(written_ - size);

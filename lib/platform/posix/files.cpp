@@ -230,6 +230,8 @@ std::error_code cut(file f, std::uint64_t size) {
 
 ioresult write(file f, std::string_view bytes) { return posix::writefd(fdof(f), !f.waits, bytes); }
 
+std::size_t waitingpiece() { return posix::waitingpiece; }
+
 std::error_code close(file f) {
     // An interrupted close has still released the descriptor, and its data is not lost.
     if (::close(fdof(f)) == 0 || errno == EINTR) return {};

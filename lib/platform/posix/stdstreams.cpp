@@ -19,6 +19,7 @@ class fdsink final : public outsink {
 public:
     explicit fdsink(int fd) : fd_(fd), atonce_(posix::takesatonce(fd)) {}
     ioresult writeall(std::string_view bytes) override { return posix::writefd(fd_, atonce_, bytes); }
+    std::size_t wholepiece() const override { return atonce_ ? 0 : posix::waitingpiece; }
     std::error_code takeback(std::uint64_t count) override {
         struct stat info = {};
         if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < count)

@@ -15,6 +15,8 @@
 
 namespace vorn::posix {
 
+const std::size_t waitingpiece = PIPE_BUF;
+
 namespace {
 
 // Whether a call failed only because a non-blocking descriptor had no room or no data yet.
@@ -59,7 +61,7 @@ ioresult writewaiting(int fd, std::string_view bytes) {
             return result;
         }
         if (ready < 0) continue;
-        const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, PIPE_BUF);
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, waitingpiece);
         const ssize_t n = ::write(fd, bytes.data() + result.count, piece);
         if (n < 0) {
             if (wouldblock(errno) || errno == EINTR) continue;

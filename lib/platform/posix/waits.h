@@ -13,6 +13,9 @@ namespace vorn::posix {
 // device does; a terminal, a pipe or a socket may make the writer wait.
 [[nodiscard]] bool takesatonce(int fd);
 
+// The pieces a write that may wait is made in: no more than a pipe takes whole when it has room.
+extern const std::size_t waitingpiece;
+
 // Writes all of bytes to fd: straight through when it takes writes at once, else in pieces
 // that each wait for room first.
 ioresult writefd(int fd, bool atonce, std::string_view bytes);

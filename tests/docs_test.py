@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""What the README, the manual pages and --help say, held together: the README and every page
+list the same exit statuses and error locations; every option --help shows is in the program's
+page; dravik(1) lists the columns of the JSON Lines and SQL exports that dravik writes.
+
+usage: docs_test.py SOURCE_DIR SARNET PELLOM DRAVIK"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def section(text, start, stop):
+    at = text.index(start)
+    end = text.find(stop, at + len(start))
+    return text[at:end if end >= 0 else len(text)]
+
+
+def statuses(text):
+    """The exit statuses and the locations a text names."""
+    numbers = set(re.findall(r"(?<![\w.-])(\d{1,3})(?![\w.-])", text))
+    locations = set(re.findall(r"\b(00[0-9A-F]{2})\b", text))
+    return numbers, locations
+
+
+def main():
+    source = sys.argv[1]
+    programs = dict(zip(("sarnet", "pellom", "dravik"), (os.path.abspath(p) for p in sys.argv[2:5])))
+    failures = []
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    want = statuses(section(readme, "## Exit codes", "\nNo run creates"))
+    for name, path in programs.items():
+        with open(os.path.join(source, "man", name + ".1"), encoding="utf-8") as f:
+            page = f.read()
+        got = statuses(section(page, ".Sh EXIT STATUS", "\nSIGTERM"))
+        if got != want:
+            failures.append("%s(1) and the README list other statuses or locations: %s against %s" %
+                            (name, sorted(got[0] ^ want[0]), sorted(got[1] ^ want[1])))
+        helptext = subprocess.run([path, "--help"], capture_output=True, text=True).stdout
+        for short, long in re.findall(r"^  (?:-(\w), )?\s*--([\w-]+)", helptext, re.M):
+            if ".Fl Fl %s" % long not in page and "Fl Fl %s" % long not in page:
+                failures.append("%s --help shows --%s, which %s(1) does not" % (name, long, name))
+            if short and not re.search(r"\.It Fl %s\b" % short, page):
+                failures.append("%s --help shows -%s, which %s(1) does not" % (name, short, name))
+    # The columns of dravik(1)'s table are those of the export, in its order.
+    with open(os.path.join(source, "man", "dravik.1"), encoding="utf-8") as f:
+        page = f.read()
+    table = section(page, ".Ss The JSON Lines and SQL exports", ".El")
+    documented = re.findall(r"^\.It (\w+) Ta (?:INTEGER|TEXT|BOOLEAN|TIMESTAMP) Ta", table, re.M)
+    work = tempfile.mkdtemp(prefix="vorndocs-")
+    try:
+        shutil.copy(os.path.join(source, "sample", "USER.BBS"), work)
+        line = subprocess.run([programs["dravik"], "-q", "-F", "jsonl", "-o", "-", "all"], cwd=work,
+                              capture_output=True, text=True).stdout.splitlines()[0]
+        exported = list(json.loads(line))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if documented != exported:
+        failures.append("dravik(1) lists the columns %s; the export has %s" % (documented, exported))
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("README, pages and --help: %s" % ("agree" if not failures else "%d disagreements" % len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
