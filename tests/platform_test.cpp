@@ -65,6 +65,23 @@ TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {
     EXPECT_EQ(target.text, "one\r\nthree\r\nfour\r\n");
 }
 
+TEST(BufWriter, WritesOutAllButTheLastUnitWhichStaysDroppableEvenWhenTheWriteFails) {
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "sink fails" : "sink takes all");
+        memsink target;
+        faultsink sink(target, failing ? 3 : 1000, EPIPE, faultsink::repeat::once);
+        std::array<char, 64> storage;
+        bufwriter out(sink, storage);
+        ASSERT_FALSE(out.writeline("one"));
+        ASSERT_FALSE(out.writeline("two"));
+        ASSERT_FALSE(out.writeline("pending"));
+        EXPECT_EQ(out.flushallbutlast(), failing ? errnoerror(EPIPE) : std::error_code{});
+        EXPECT_TRUE(out.droplast());
+        ASSERT_FALSE(out.flush());
+        EXPECT_EQ(target.text, "one\r\ntwo\r\n");
+    }
+}
+
 TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
     vorntest::memoutputfiles disk;
     vorntest::faultyfiles files(disk, 10, ENOSPC, faultsink::repeat::persistent);  // 10 bytes, then full

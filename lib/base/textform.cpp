@@ -48,22 +48,54 @@ bool putcontrolsshown(spanwriter& out, std::string_view text) {
     return true;
 }
 
+namespace {
+
+// The byte as it stands in the form; see textform.
+std::string_view inform(unsigned char byte, textform form) {
+    static constexpr std::array<char, 256> ascii = [] {
+        std::array<char, 256> table{};
+        for (std::size_t b = 0; b < 256; ++b) table[b] = static_cast<char>(b);
+        return table;
+    }();
+    const std::string_view itself(&ascii[byte], 1);
+    switch (form) {
+        case textform::stored: return itself;
+        case textform::utf8: return byte >= 0x80 ? cp437::upperhalf[byte - 0x80u] : itself;
+        case textform::terminalutf8:
+            if (byte >= 0x80) return cp437::upperhalf[byte - 0x80u];
+            return iscontrol(byte) ? glyph(byte) : itself;
+        case textform::terminalascii: return iscontrol(byte) || byte >= 0x80 ? std::string_view("?") : itself;
+    }
+    return itself;
+}
+
+formtable maketable(textform form) {
+    formtable table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const std::string_view bytes = inform(static_cast<unsigned char>(b), form);
+        std::copy(bytes.begin(), bytes.end(), table[b].bytes.begin());
+        table[b].length = static_cast<std::uint8_t>(bytes.size());
+    }
+    return table;
+}
+
+}  // namespace
+
+const formtable& formof(textform form) {
+    // Made once, on first use; static, as tables of the code page are.
+    static const std::array<formtable, 4> tables = {maketable(textform::stored), maketable(textform::utf8),
+                                                    maketable(textform::terminalutf8),
+                                                    maketable(textform::terminalascii)};
+    return tables[static_cast<std::size_t>(form)];
+}
+
 bool putinform(spanwriter& out, std::string_view text, textform form) {
     if (form == textform::stored) return out.put(text);
+    const formtable& table = formof(form);
     const std::size_t start = out.size();
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        bool fitted = true;
-        if (form == textform::terminalascii) {
-            fitted = out.put(iscontrol(byte) || byte >= 0x80 ? '?' : c);
-        } else if (byte >= 0x80) {
-            fitted = out.put(cp437::upperhalf[byte - 0x80u]);
-        } else if (form == textform::terminalutf8 && iscontrol(byte)) {
-            fitted = out.put(glyph(byte));
-        } else {
-            fitted = out.put(c);
-        }
-        if (!fitted) {
+        const formbyte& b = table[static_cast<unsigned char>(c)];
+        if (!out.put(std::string_view(b.bytes.data(), b.length))) {
             out.cutback(start);
             return false;
         }

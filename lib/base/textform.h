@@ -2,7 +2,9 @@
 // written out: as stored, as UTF-8, or made safe for a terminal.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/cp437.h"
@@ -19,6 +21,15 @@ enum class textform {
 
 // The most bytes a text of n stored bytes takes in any form.
 constexpr std::size_t formwidth(std::size_t n) { return n * cp437::longestutf8; }
+
+// Each byte in a form, for writers that take a text a byte at a time: its bytes there, and how
+// many of them count. Copying all three whatever the count is quicker than copying the count.
+struct formbyte {
+    std::array<char, cp437::longestutf8> bytes;
+    std::uint8_t length;
+};
+using formtable = std::array<formbyte, 256>;
+const formtable& formof(textform form);
 
 // Appends text in the given form, all of it or, when out has no room, nothing. In the two
 // terminal forms no byte can make a control character or begin an escape sequence.

@@ -40,11 +40,26 @@ bool bufwriter::droplast() {
 }
 
 std::error_code bufwriter::flush() {
+    if (used_ > 0 && watcher_) watcher_->beforeflush();
+    return writeout(used_);
+}
+
+std::error_code bufwriter::flushallbutlast() {
+    if (laststart_ == nounit) return flush();
+    const std::size_t last = used_ - laststart_;
+    const std::error_code error = writeout(laststart_);
+    laststart_ = used_ - last;  // the last unit stays whole in the buffer, whatever went out
+    return error;
+}
+
+// Writes out the first count bytes of the buffer, which end with a unit or the buffer.
+std::error_code bufwriter::writeout(std::size_t count) {
     const std::size_t piece = sink_->wholepiece();
-    while (used_ > 0) {
+    const std::size_t keep = used_ - count;
+    while (used_ > keep) {
         // Where a write may wait for a reader, and so be cut short by a signal, the units go in
         // pieces that no wait cuts in two: a stop leaves whole lines only.
-        const std::size_t length = piece == 0 ? used_ : wholeunits(piece);
+        const std::size_t length = piece == 0 ? used_ - keep : wholeunits(piece, used_ - keep);
         const ioresult result = sink_->writeall({buffer_.data(), length});
         taken(result.count);
         if (result.error) return result.error;
@@ -52,17 +67,18 @@ std::error_code bufwriter::flush() {
     return {};
 }
 
-// The length of the longest start of the buffer that ends with a unit and is at most most long;
-// a first unit longer than that, whole; the buffer, when no unit ends in it.
-std::size_t bufwriter::wholeunits(std::size_t most) const {
+// The length of the longest start of the first count bytes of the buffer that ends with a unit
+// and is at most most long; a first unit longer than that, whole; all count, when no unit ends
+// in them.
+std::size_t bufwriter::wholeunits(std::size_t most, std::size_t count) const {
     std::size_t end = 0;
-    for (std::size_t at = 0; at < used_; ++at) {
+    for (std::size_t at = 0; at < count; ++at) {
         if (!unitends_.test(at)) continue;
         if (at + 1 > most && end > 0) break;
         end = at + 1;
         if (end >= most) break;
     }
-    return end == 0 ? used_ : end;
+    return end == 0 ? count : end;
 }
 
 // Moves the bytes the sink did not take to the front, and notes the last whole unit it took.

@@ -19,6 +19,16 @@ namespace vorn {
 // The size of the programs' output buffers: the console's and the export file's.
 inline constexpr std::size_t outputbuffersize = std::size_t{64} * 1024;
 
+// Told before a writer writes out, which may wait for a reader: another stream can write out
+// what waits to be shown first.
+class flushwatcher {
+public:
+    virtual void beforeflush() noexcept = 0;
+
+protected:
+    ~flushwatcher() = default;
+};
+
 class bufwriter {
 public:
     // storage is the buffer, of which at most outputbuffersize bytes are used; it must
@@ -66,9 +76,16 @@ public:
     // Writes out everything buffered. Bytes the sink did not take stay buffered.
     [[nodiscard]] std::error_code flush();
 
+    // Writes out everything buffered but the unit written last, while all of it is still in
+    // the buffer; else everything.
+    [[nodiscard]] std::error_code flushallbutlast();
+
     // Drops the unit written last, while all of it is still in the buffer (nothing has gone out
     // since it came in); false when it is not.
     bool droplast();
+
+    // Tells watcher before each write out; nullptr tells nobody.
+    void watch(flushwatcher* watcher) { watcher_ = watcher; }
 
     // The bytes the sink has taken, and how many of them make up whole units.
     std::uint64_t bytesout() const { return out_; }
@@ -76,9 +93,11 @@ public:
 
 private:
     void taken(std::size_t count);
-    [[nodiscard]] std::size_t wholeunits(std::size_t most) const;
+    [[nodiscard]] std::error_code writeout(std::size_t count);
+    [[nodiscard]] std::size_t wholeunits(std::size_t most, std::size_t count) const;
 
     outsink* sink_;
+    flushwatcher* watcher_ = nullptr;
     std::span<char> buffer_;
     std::size_t used_ = 0;
     std::bitset<outputbuffersize> unitends_;  // bit i: a unit ends with buffer byte i

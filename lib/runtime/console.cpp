@@ -9,7 +9,10 @@ void console::checkinterruption() {
     if (pendinginterruption() != interruption::none) throwinterruption();
 }
 
-void console::flush() { check(output_.flush()); }
+void console::flush() {
+    if (linebuffered_) lastflush_ = std::chrono::steady_clock::now();
+    check(output_.flush());
+}
 
 void console::tryflush() noexcept {
     // What still cannot go out leaves no part of a line behind where it can be taken back.

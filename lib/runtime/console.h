@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -34,15 +35,16 @@ struct nametext {
     std::string_view bytes;
 };
 
-class console {
+class console final : public flushwatcher {
 public:
     // outbuffer holds the output until it is written out; it must outlive the console.
     console(insource& in, outsink& out, std::span<char> outbuffer) : input_(in), sink_(&out), output_(out, outbuffer) {}
 
     // How the board's texts are written; as stored unless set.
     void settextform(textform form) { form_ = form; }
-    // Writes each line out as soon as it ends, as a terminal wants; else only when the buffer
-    // is full, before a read and at the end.
+    // Writes lines out soon after they end, as a terminal wants: at once when none went out in
+    // the last few milliseconds, else with the next line after them, or when showpending asks;
+    // else only when the buffer is full, before a read and at the end.
     void setlinebuffered(bool each) { linebuffered_ = each; }
     // The terminal shows "^C" itself when Ctrl-C is pressed, so the stop writes only a line end.
     void setbreakechoed(bool echoed) { breakechoed_ = echoed; }
@@ -77,10 +79,21 @@ public:
         check(output_.writeline(view(pieces, scratch, next)...));
         pending_ = true;
     }
-    // The pending line stands: written out now where the console is line by line.
+    // The pending line stands: written out soon where the console is line by line.
     void commitln() {
         pending_ = false;
+        if (linebuffered_ && due()) flush();
+    }
+    // Writes out, where the console is line by line, the lines that wait to be shown: before
+    // the program does something that may take a while, such as reading a file.
+    void showpending() {
         if (linebuffered_) flush();
+    }
+    // The same but for a pending line, before another stream writes out and perhaps waits;
+    // errors show at the console's next write.
+    void beforeflush() noexcept override {
+        if (!linebuffered_) return;
+        (void)(pending_ ? output_.flushallbutlast() : output_.flush());
     }
     // For the stop paths: drops the pending line, if any.
     void droppending() noexcept {
@@ -121,6 +134,11 @@ private:
 
     bool onterminal() const { return form_ == textform::terminalutf8 || form_ == textform::terminalascii; }
 
+    // Whether lines written a moment ago are to go out now: a terminal shows lines that come
+    // fast a few at a time, in far fewer writes than lines, and none waits longer than this.
+    static constexpr std::chrono::milliseconds linedelay{20};
+    bool due() const { return std::chrono::steady_clock::now() - lastflush_ >= linedelay; }
+
     template <typename Piece, typename Buffers>
     std::string_view view(const Piece& piece, Buffers& scratch, std::size_t& next) const {
         if constexpr (std::is_same_v<Piece, boardtext>) {
@@ -151,6 +169,7 @@ private:
     std::string_view outputname_ = "standard output";
     outsink* messages_ = nullptr;
     bool pending_ = false;
+    std::chrono::steady_clock::time_point lastflush_{};
 };
 
 // What a program writes when Ctrl-C ends it.

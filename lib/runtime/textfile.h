@@ -54,6 +54,9 @@ public:
     // Writes out what is buffered and closes the file.
     void close();
 
+    // Has watcher write out what it holds before the file writes out and perhaps waits.
+    void watchedby(flushwatcher& watcher) { writer_.watch(&watcher); }
+
 private:
     [[noreturn]] void fail(std::error_code error, ioop op, std::uint16_t offset);
 

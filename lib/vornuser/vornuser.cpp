@@ -88,6 +88,7 @@ public:
     }
 
     std::optional<recordbytes> read(std::uint16_t n) { return file_ ? fromblock(n) : alone(n); }
+    bool ready(std::uint16_t n) const { return file_ && n >= block_.first && n < block_.first + block_.count; }
 
     std::optional<std::uint64_t> records() {
         if (!file_) return std::nullopt;
@@ -251,6 +252,8 @@ bool readvornuser(std::uint16_t n, usertype& user) {
     unpackuser(*record, user);
     return true;
 }
+
+bool userrecordready(std::uint16_t n) { return reader.ready(n); }
 
 bool closevornuser() {
     reader.close();

@@ -40,6 +40,9 @@ bool readvornuser(std::uint16_t n, usertype& user);
 // it needs; valid until the next read or close. Nothing when the record cannot be read.
 std::optional<recordbytes> readvornrecord(std::uint16_t n);
 
+// Whether user n is read ahead already, so that reading it reads nothing from the file.
+bool userrecordready(std::uint16_t n);
+
 // Closes the file if it is open, and drops the records read ahead. Always true.
 bool closevornuser();
 

@@ -22,20 +22,24 @@ struct scanresult {
 };
 
 // Calls report(number, record) with the user number and the stored bytes of every user that
-// select(record) takes, for the caller to unpack what it shows. Ctrl-C ends the scan with breakrequest, a request to
+// select(record) takes, for the caller to unpack what it shows. Before each read of the file,
+// what the console has waiting goes to the screen. Ctrl-C ends the scan with breakrequest, a request to
 // end with endrequest; the user file is closed on every way out.
 template <typename Select, typename Report>
-scanresult scanusers(Select&& select, Report&& report) {
+scanresult scanusers(console& con, Select&& select, Report&& report) {
     scanresult result;
+    con.showpending();
     const userfilescan file;
     result.opened = file.isopen();
     if (!result.opened) return result;
     while (result.scanned < userlimit) {
         console::checkinterruption();
-        const std::optional<recordbytes> record = readvornrecord(static_cast<std::uint16_t>(result.scanned));
+        const auto n = static_cast<std::uint16_t>(result.scanned);
+        if (!userrecordready(n)) con.showpending();
+        const std::optional<recordbytes> record = readvornrecord(n);
         if (!record) break;
         if (select(*record)) {
-            report(static_cast<std::uint16_t>(result.scanned), *record);
+            report(n, *record);
             ++result.reported;
         }
         ++result.scanned;

@@ -1,42 +1,59 @@
 #include "dravik/csvline.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace vorn {
 
 namespace {
 
-// Appends columns through a writer that cannot pass the end of the line, each but the last
-// with the comma that parts it from the next. Texts go in whole runs; only a text that holds a
-// double quote is copied a character at a time. The line's room is proved at compile time
-// (csvlinemax), so an append that does not fit stops the program rather than cut the line.
+// Writes the columns straight into the line, each but the last with the comma that parts it
+// from the next. The line's room is proved at compile time (csvlinemax) for the widest value of
+// every column, so no append is checked on its own; the length is, once, at the end.
 class csvrow {
 public:
-    csvrow(std::span<char> line, csvform form) : out_(line), form_(form.texts), isodates_(form.isodates) {}
+    csvrow(char* line, csvform form)
+        : start_(line),
+          at_(line),
+          stored_(form.texts == textform::stored),
+          table_(&formof(form.texts)),
+          isodates_(form.isodates) {}
 
+    // A text quoted, its quotes doubled. As stored, a text without a quote goes in one copy of
+    // its whole array; else a byte at a time, each as its form has it.
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
-        mustfit(out_.put('"'));
-        if (form_ == textform::stored && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
-            mustfit(out_.putprefix(text.storage(), text.size()));
+        *at_++ = '"';
+        if (stored_ && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
+            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
+            at_ += text.size();
         } else {
-            quotedbychar(text.view());
+            for (char c : text.view()) {
+                const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
+                std::memcpy(at_, b.bytes.data(), b.bytes.size());
+                at_ += b.length;
+                if (c == '"') *at_++ = '"';
+            }
         }
-        mustfit(out_.put(std::string_view("\",")));
+        put("\",");
     }
-    void emptyquoted() { mustfit(out_.put(std::string_view("\"\","))); }
+    void emptyquoted() { put("\"\","); }
     void word(std::string_view text) {
-        mustfit(out_.put(text));
-        mustfit(out_.put(','));
+        put(text);
+        *at_++ = ',';
+    }
+    void flag(bool set) {
+        *at_++ = set ? 'Y' : 'N';
+        *at_++ = ',';
     }
     template <typename Integer>
     void number(Integer value) {
-        mustfit(out_.putdecimal(value));
-        mustfit(out_.put(','));
+        lastnumber(value);
+        *at_++ = ',';
     }
     template <typename Integer>
     void lastnumber(Integer value) {
-        mustfit(out_.putdecimal(value));
+        at_ = std::to_chars(at_, at_ + decimalwidth<Integer>(), value).ptr;
     }
     void date(std::int32_t stamp) {
         if (isodates_) {
@@ -45,26 +62,25 @@ public:
             word(vorn::date(stamp));
         }
     }
-    std::size_t length() const { return out_.size(); }
+    std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
 
 private:
-    // The rare text that holds a double quote, or any text in another form than as stored.
-    void quotedbychar(std::string_view text) {
-        for (char c : text) {
-            mustfit(putinform(out_, {&c, 1}, form_));
-            if (c == '"') mustfit(out_.put('"'));
-        }
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
 
-    spanwriter out_;
-    textform form_;
+    char* start_;
+    char* at_;
+    bool stored_;
+    const formtable* table_;
     bool isodates_;
 };
 
 }  // namespace
 
 std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line) {
-    csvrow row(line, form);
+    csvrow row(line.data(), form);
     row.quoted(user.name);
     row.quoted(user.city);
     row.quoted(user.alias);
@@ -73,17 +89,17 @@ std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csv
     row.number(user.times);
     row.word(help(user.help));
     row.word(video(user.video));
-    row.word(yesno(user.hotkeys));
-    row.word(yesno(user.notavail));
-    row.word(yesno(user.fsr));
-    row.word(yesno(user.nerd));
-    row.word(yesno(user.noulist));
-    row.word(yesno(user.badlogon));
-    row.word(yesno(user.ibmchars));
-    row.word(yesno(user.bored));
-    row.word(yesno(user.more));
-    row.word(yesno(user.configured));
-    row.word(yesno(user.cls));
+    row.flag(user.hotkeys);
+    row.flag(user.notavail);
+    row.flag(user.fsr);
+    row.flag(user.nerd);
+    row.flag(user.noulist);
+    row.flag(user.badlogon);
+    row.flag(user.ibmchars);
+    row.flag(user.bored);
+    row.flag(user.more);
+    row.flag(user.configured);
+    row.flag(user.cls);
     row.word(access(user.priv));
     row.number(user.delflag);
     row.number(user.width);
@@ -103,7 +119,9 @@ std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csv
     row.quoted(user.msg);
     row.quoted(user.files);
     row.lastnumber(user.compress);
-    return row.length();
+    const std::size_t length = row.length();
+    mustfit(length <= csvlinemax);  // the compile-time bound, checked once in every build
+    return length;
 }
 
 }  // namespace vorn

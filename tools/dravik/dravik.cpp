@@ -133,21 +133,23 @@ int dravik(console& con, const runsettings& run) {
     std::array<char, outputbuffersize> buffer;  // the export's lines until they are written out
     textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
                         buffer, run.format == exportformat::csv ? "\r\n" : "\n");
+    outputfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
     exportlines lines(run, outputfile);
     lines.head();
     con.writeln();
 
     usertype user;
-    const scanresult result = scanusers([key](recordbytes record) { return keymatch(key, record); },
-                                        [&](std::uint16_t number, recordbytes record) {
-                                            // The name stands once the row is on its way: a stop by
-                                            // a signal in between drops it, so that every name
-                                            // shown is a row written.
-                                            unpackuser(record, user);
-                                            con.pendingln("          Name: ", boardtext{user.name});
-                                            lines.user(number, user);
-                                            con.commitln();
-                                        });
+    const scanresult result = scanusers(
+        con, [key](recordbytes record) { return keymatch(key, record); },
+        [&](std::uint16_t number, recordbytes record) {
+            // The name stands once the row is on its way: a stop by
+            // a signal in between drops it, so that every name
+            // shown is a row written.
+            unpackuser(record, user);
+            con.pendingln("          Name: ", boardtext{user.name});
+            lines.user(number, user);
+            con.commitln();
+        });
     lines.tail();
     outputfile.close();
 

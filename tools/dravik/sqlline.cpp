@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "base/spanwriter.h"
 
@@ -9,38 +10,38 @@ namespace vorn {
 
 namespace {
 
-// Writes the values, parted by commas: numbers bare, texts as string literals, booleans as
-// '1' and '0' (which SQLite keeps as 1 and 0 and PostgreSQL takes as true and false, whatever
-// their versions), and nothing as NULL.
+// Writes the values straight into the line, parted by commas: numbers bare, texts as string
+// literals, booleans as '1' and '0' (which SQLite keeps as 1 and 0 and PostgreSQL takes as true
+// and false, whatever their versions), and nothing as NULL. The line's room is proved at compile
+// time (sqllinemax), so no append is checked on its own; the length is, once, at the end.
 class sqlrow {
 public:
-    sqlrow(spanwriter& out, textform form) : out_(&out), form_(form) {}
+    sqlrow(char* at, textform form)
+        : at_(at), table_(&formof(form)), keepscontrols_(form == textform::stored || form == textform::utf8) {}
 
     template <typename Integer>
     void integer(Integer value) {
         comma();
-        mustfit(out_->putdecimal(value));
+        at_ = std::to_chars(at_, at_ + decimalwidth<Integer>(), value).ptr;
     }
+    // A text as a literal, a byte at a time in its form, the quotes doubled; a CR before an LF
+    // ends the literal and a new one begins with the LF, joined by ||, since the sqlite3 program
+    // takes CR LF in its input for a line end and drops the CR.
     void text(std::string_view text) {
         comma();
-        mustfit(out_->put('\''));
-        for (std::size_t start = 0; start < text.size();) {
-            // A run up to the next quote or CR in one step, then the quote doubled; a CR before
-            // an LF ends the literal and a new one begins with the LF, joined by ||, since the
-            // sqlite3 program takes CR LF in its input for a line end and drops the CR.
-            const std::size_t stop = std::min(text.find_first_of("'\r", start), text.size());
-            mustfit(putinform(*out_, text.substr(start, stop - start), form_));
-            if (stop == text.size()) break;
-            if (text[stop] == '\'') {
-                mustfit(out_->put("''"));
-            } else if (stop + 1 < text.size() && text[stop + 1] == '\n' && keepscontrols()) {
-                mustfit(out_->put("\r' || '"));
-            } else {
-                mustfit(putinform(*out_, text.substr(stop, 1), form_));
+        *at_++ = '\'';
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
+            std::memcpy(at_, b.bytes.data(), b.bytes.size());
+            at_ += b.length;
+            if (c == '\'') {
+                *at_++ = '\'';
+            } else if (c == '\r' && keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
+                put("' || '");
             }
-            start = stop + 1;
         }
-        mustfit(out_->put('\''));
+        *at_++ = '\'';
     }
     void letters(std::string_view letters) { plain(letters); }
     void word(maybeword w) {
@@ -49,37 +50,41 @@ public:
     }
     void boolean(bool value) {
         comma();
-        mustfit(out_->put(value ? "'1'" : "'0'"));
+        put(value ? "'1'" : "'0'");
     }
     void stamp(std::string_view stamp) {
         if (stamp.empty()) return null();
         plain(stamp);
     }
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    char* at() const { return at_; }
 
 private:
-    // Whether the texts' control characters are written as they are (not as a terminal's glyphs).
-    bool keepscontrols() const { return form_ == textform::stored || form_ == textform::utf8; }
     // A literal of the export's own characters, which need no escape.
     void plain(std::string_view text) {
         comma();
-        mustfit(out_->put('\''));
-        mustfit(out_->put(text));
-        mustfit(out_->put('\''));
+        *at_++ = '\'';
+        put(text);
+        *at_++ = '\'';
     }
     void null() {
         comma();
-        mustfit(out_->put("NULL"));
+        put("NULL");
     }
     void comma() {
         if (first_) {
             first_ = false;
         } else {
-            mustfit(out_->put(','));
+            *at_++ = ',';
         }
     }
 
-    spanwriter* out_;
-    textform form_;
+    char* at_;
+    const formtable* table_;
+    bool keepscontrols_;  // the texts' control characters written as they are (not a terminal's glyphs)
     bool first_ = true;
 };
 
@@ -87,14 +92,15 @@ private:
 
 std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table, textform form,
                          std::span<char, sqllinemax> line) {
-    spanwriter out(line);
-    mustfit(out.put("INSERT INTO \""));
-    mustfit(out.put(table.substr(0, tablenamemax)));
-    mustfit(out.put("\" VALUES ("));
-    sqlrow row(out, form);
+    sqlrow row(line.data(), form);
+    row.put("INSERT INTO \"");
+    row.put(table.substr(0, tablenamemax));
+    row.put("\" VALUES (");
     eachvalue(number, user, row);
-    mustfit(out.put(");"));
-    return out.size();
+    row.put(");");
+    const auto length = static_cast<std::size_t>(row.at() - line.data());
+    mustfit(length <= sqllinemax);  // the compile-time bound, checked once in every build
+    return length;
 }
 
 }  // namespace vorn

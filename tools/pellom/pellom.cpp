@@ -48,15 +48,15 @@ int pellom(console& con, const runsettings& run) {
     const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
     con.writeln();
     // A listing shows the name alone, so no more of a record is unpacked.
-    const scanresult result =
-        scanusers([key](recordbytes user) { return keymatch(key, user); },
-                  [&](std::uint16_t number, recordbytes user) {
-                      if (run.numbers) {
-                          con.writeln(numbercolumn(number).view(), "Name: ", boardtext{unpackname(user)});
-                      } else {
-                          con.writeln("          Name: ", boardtext{unpackname(user)});
-                      }
-                  });
+    const scanresult result = scanusers(
+        con, [key](recordbytes user) { return keymatch(key, user); },
+        [&](std::uint16_t number, recordbytes user) {
+            if (run.numbers) {
+                con.writeln(numbercolumn(number).view(), "Name: ", boardtext{unpackname(user)});
+            } else {
+                con.writeln("          Name: ", boardtext{unpackname(user)});
+            }
+        });
     reportscan(run, result);
     writecounts(con, result);
     return 0;

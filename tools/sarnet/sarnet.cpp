@@ -112,6 +112,7 @@ int showbyname(console& con, const runsettings& run, std::string_view name) {
     usertype user;
     const textform form = con.form();
     const scanresult result = scanusers(
+        con,
         [&](recordbytes record) {
             std::array<char, formwidth(userbuf::name.size)> shown;
             spanwriter out(shown);

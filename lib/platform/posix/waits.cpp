@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/posix/errno.h"
 #include "platform/posix/signals.h"
@@ -41,26 +42,37 @@ ioresult writeatonce(int fd, std::string_view bytes) {
     return result;
 }
 
+// Whether fd has room for a write now, asked without waiting.
+bool roomnow(int fd) {
+    pollfd watched{fd, POLLOUT, 0};
+    return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLOUT) != 0;
+}
+
 // Writes in pieces of PIPE_BUF, each only once the stream has room for it, so that no write
-// waits with the signals held back, and a non-blocking stream is waited for, not failed.
+// waits with the signals held back, and a non-blocking stream is waited for, not failed. Where
+// there is room already, as there mostly is, no wait is begun and no signal is held back: the
+// window that closes the race between the check and the wait is opened only to wait.
 ioresult writewaiting(int fd, std::string_view bytes) {
     ioresult result;
-    const signalwindow window;
+    std::optional<signalwindow> window;
     while (result.count < bytes.size()) {
         if (interruptpending()) {
             result.error = interrupted();
             return result;
         }
-        const int ready = window.wait(fd, POLLOUT);
-        if (ready < 0 && errno != EINTR) {
-            result.error = lasterror();
-            return result;
+        if (!roomnow(fd)) {
+            if (!window) window.emplace();
+            const int ready = window->wait(fd, POLLOUT);
+            if (ready < 0 && errno != EINTR) {
+                result.error = lasterror();
+                return result;
+            }
+            if (ready == 0) {
+                result.error = std::make_error_code(std::errc::timed_out);
+                return result;
+            }
+            if (ready < 0) continue;
         }
-        if (ready == 0) {
-            result.error = std::make_error_code(std::errc::timed_out);
-            return result;
-        }
-        if (ready < 0) continue;
         const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, waitingpiece);
         const ssize_t n = ::write(fd, bytes.data() + result.count, piece);
         if (n < 0) {
