@@ -6,9 +6,20 @@
 // of each, users per second, the tool's peak resident memory, and the median over the runs of
 // the ratio of tool to each floor.
 //
+// Then the goals, on 65,536 users, each a median over paired runs (the two sides in turn) with
+// the goal beside it: the exports and listings against the block floor; JSON lines and SQL
+// against the CSV export of the same users; --utf8 against plain, on plain ASCII names and on
+// names full of code page 437 letters; an export into a blocking pipe against the same export
+// into a file; pellom on a terminal (a pseudo-terminal) against cat writing the same bytes to
+// one. Last, the instructions per user, from callgrind where valgrind is installed.
+//
 // usage: bench [runs per case, default 21] [only the files whose name has this text]
+// The programs timed are the ones built beside the benchmark, or those in the folder
+// BENCH_PROGRAMS names (an earlier build, to compare against); goals a build's programs do not
+// know are shown as not run.
 // (run by: cmake --workflow --preset bench)
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +30,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,39 +46,113 @@ struct sample {
     double seconds;
 };
 
+// In a forked child: enters dir, takes the answer file as standard input, out as standard
+// output and the null device as standard error (where the console goes when the export is
+// written to standard output), and runs command.
+[[noreturn]] void execin(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer,
+                         int out) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int in = ::open(answer.c_str(), O_RDONLY);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0 || null < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(null, 2);
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+void mustsucceed(const std::vector<std::string>& command, int status) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench: %s failed (status %d)\n", command[0].c_str(), status);
+        std::exit(1);
+    }
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Runs program in dir with the answer file as standard input and standard output to outpath.
 sample runonce(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer,
                const char* outpath) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        const int in = ::open(answer.c_str(), O_RDONLY);
-        const int out = ::open(outpath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        std::vector<std::string> args = command;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    if (pid == 0) execin(command, dir, answer, ::open(outpath, O_WRONLY | O_CREAT | O_TRUNC, 0644));
     int status = 0;
     ::waitpid(pid, &status, 0);
-    const auto stop = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "bench: %s failed (status %d)\n", command[0].c_str(), status);
-        std::exit(1);
-    }
-    return {std::chrono::duration<double>(stop - start).count()};
+    const sample result{since(start)};
+    mustsucceed(command, status);
+    return result;
 }
 
-double median(std::vector<sample> samples) {
-    std::sort(samples.begin(), samples.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
-    return samples[samples.size() / 2].seconds;
+// The same with standard output a blocking pipe, read through and dropped by another process;
+// timed until both have ended.
+sample runpiped(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer) {
+    const auto start = std::chrono::steady_clock::now();
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) std::exit(1);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(ends[1]);
+        static char bytes[64 * 1024];
+        while (::read(ends[0], bytes, sizeof bytes) > 0) {
+        }
+        ::_exit(0);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) execin(command, dir, answer, ends[1]);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    int status = 0, readerstatus = 0;
+    ::waitpid(pid, &status, 0);
+    ::waitpid(reader, &readerstatus, 0);
+    const sample result{since(start)};
+    mustsucceed(command, status);
+    return result;
 }
+
+// The same with standard output a pseudo-terminal, its controlling terminal, whose other side
+// this process reads through and drops; timed until the program has ended and all it wrote has
+// been read.
+sample runonterminal(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer) {
+    const auto start = std::chrono::steady_clock::now();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) std::exit(1);
+    const std::string name = ::ptsname(master);
+    // Held open here too, so that reading the other side never fails for want of a writer.
+    const int held = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        execin(command, dir, answer, ::open(name.c_str(), O_RDWR));
+    }
+    static char bytes[64 * 1024];
+    int status = 0;
+    for (bool ended = false;;) {
+        pollfd watched{master, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, ended ? 0 : 5);
+        if (ready > 0 && ::read(master, bytes, sizeof bytes) > 0) continue;
+        if (ended) break;
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    const sample result{since(start)};
+    ::close(held);
+    ::close(master);
+    mustsucceed(command, status);
+    return result;
+}
+
+std::vector<sample> sorted(std::vector<sample> samples) {
+    std::sort(samples.begin(), samples.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
+    return samples;
+}
+
+double median(const std::vector<sample>& samples) { return sorted(samples)[samples.size() / 2].seconds; }
 
 // The program's own peak resident memory, measured through memprobe.
 long peakmemory(std::vector<std::string> command, const fs::path& dir, const fs::path& answer) {
@@ -105,13 +192,24 @@ struct filecase {
     unsigned stride;
 };
 
+// The texts of a user rewritten in code page 437 letters (bytes 0x80 to 0xA5), as on a board
+// whose users write in a language with accents.
+void incodepage437(invent::storeduser& user) {
+    for (std::string* text : {&user.name, &user.city, &user.alias}) {
+        for (char& c : *text) {
+            if (c != ' ') c = static_cast<char>(0x80 + static_cast<unsigned char>(c) % 38);
+        }
+    }
+}
+
 // Writes the invented users one record at a time. The driver stays small this way: a forked
 // child's peak memory counts the driver's pages until the exec, and would hide the tool's own.
-void writeusers(const fs::path& path, const filecase& f) {
+void writeusers(const fs::path& path, const filecase& f, bool codepage437 = false) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t length = 20 * std::size_t{f.stride};
     for (std::uint32_t n = 0; n < f.users; ++n) {
         invent::storeduser user = invent::inventuser(n);
+        if (codepage437) incodepage437(user);
         if (n == 0) user.struct_len = static_cast<std::uint8_t>(f.stride == 9 ? 0 : f.stride);
         const invent::storedbytes record = invent::packstored(user);
         std::string slot(length, '\0');
@@ -127,11 +225,193 @@ struct toolcase {
     bool exports;
 };
 
+struct programs {
+    std::string pellom, dravik, floor;
+};
+
+programs programsfrom(const char* folder) {
+    if (folder == nullptr || *folder == '\0') return {PELLOM_PATH, DRAVIK_PATH, FLOOR_PATH};
+    return {(fs::path(folder) / "pellom").string(), (fs::path(folder) / "dravik").string(), FLOOR_PATH};
+}
+
+// Whether the program takes these options: it ends at once, with success, on them and --help.
+bool takes(const std::string& program, const std::vector<std::string>& options, const fs::path& dir) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back("--help");
+    const pid_t pid = ::fork();
+    if (pid == 0) execin(command, dir, "/dev/null", ::open("/dev/null", O_WRONLY));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+using runner = std::function<sample()>;
+
+struct pairedresult {
+    std::vector<sample> ratios;
+    double left, right;  // median seconds of each side
+};
+
+// Runs both sides in turn, runs times, and keeps the ratio of each pair.
+pairedresult paired(int runs, const runner& left, const runner& right) {
+    std::vector<sample> lefts, rights, ratios;
+    for (int r = 0; r < runs; ++r) {
+        lefts.push_back(left());
+        rights.push_back(right());
+        ratios.push_back({lefts.back().seconds / rights.back().seconds});
+    }
+    return {ratios, median(lefts), median(rights)};
+}
+
+void printgoal(const char* what, const char* against, std::optional<pairedresult> result, double goal) {
+    if (!result) {
+        std::printf("%-34s %-26s %31s  %s\n", what, against, "not run: options not taken", "");
+        return;
+    }
+    const std::vector<sample> ratios = sorted(result->ratios);
+    const double mid = ratios[ratios.size() / 2].seconds;
+    std::printf("%-34s %-26s %8.2f %8.2f %5.2f %5.2f %5.2f", what, against, result->left * 1e3, result->right * 1e3,
+                ratios.front().seconds, mid, ratios.back().seconds);
+    if (goal > 0) std::printf("  <= %.2f %s", goal, mid <= goal ? "met" : "NOT MET");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The instructions the program runs under callgrind, or nothing where that cannot be learnt.
+std::optional<double> instructions(const std::vector<std::string>& command, const fs::path& dir,
+                                   const fs::path& answer) {
+    const fs::path out = dir / "callgrind.out";
+    std::vector<std::string> counted{"/usr/bin/valgrind", "--tool=callgrind", "--quiet",
+                                     "--callgrind-out-file=" + out.string()};
+    counted.insert(counted.end(), command.begin(), command.end());
+    const pid_t pid = ::fork();
+    if (pid == 0) execin(counted, dir, answer, ::open("/dev/null", O_WRONLY));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("summary: ", 0) == 0) return std::stod(line.substr(9));
+    }
+    return std::nullopt;
+}
+
+void goals(int runs, const programs& p, const fs::path& work) {
+    const filecase full{"65,536 users", 65536, 12};
+    const fs::path dir = work / "goals", cp437 = work / "goals-cp437", one = work / "goals-one";
+    for (const fs::path& d : {dir, cp437, one}) fs::create_directories(d);
+    writeusers(dir / "USER.BBS", full);
+    writeusers(cp437 / "USER.BBS", full, true);
+    writeusers(one / "USER.BBS", {"1 user", 1, 12});
+    const fs::path all = dir / "all.txt", keyx = dir / "keyx.txt";
+    invent::writebytes(all.string(), "\n");
+    invent::writebytes(keyx.string(), "X\n");
+    invent::writebytes((cp437 / "all.txt").string(), "\n");
+    invent::writebytes((one / "all.txt").string(), "\n");
+
+    // A run of command in folder d with the answer of all users, to the null device.
+    auto todevnull = [&](std::vector<std::string> command, const fs::path& d, const fs::path& answer) -> runner {
+        return [=] { return runonce(command, d, answer, "/dev/null"); };
+    };
+    // The block floor writing what command writes, learnt from one run.
+    auto floorof = [&](const std::vector<std::string>& command, const fs::path& answer, bool exports) -> runner {
+        const fs::path captured = dir / "console.txt";
+        runonce(command, dir, answer, captured.c_str());
+        const auto [scanned, reported] = counts(captured);
+        const std::string csv = exports ? std::to_string(fs::file_size(dir / "USER.CSV")) : "-1";
+        return todevnull({p.floor, "block", std::to_string(scanned), std::to_string(reported),
+                          std::to_string(fs::file_size(captured)), csv},
+                         dir, answer);
+    };
+    auto ifknown = [&](const std::string& program, const std::vector<std::string>& options,
+                       const std::function<pairedresult()>& measure) -> std::optional<pairedresult> {
+        if (!takes(program, options, dir)) return std::nullopt;
+        return measure();
+    };
+
+    std::printf("\ngoals, 65,536 users (stride 12), %d paired runs each:\n", runs);
+    std::printf("%-34s %-26s %8s %8s %5s %5s %5s  %s\n", "case", "against", "ms", "ms", "min", "med", "max",
+                "goal (median)");
+    printgoal("dravik all (CSV)", "block floor",
+              paired(runs, todevnull({p.dravik}, dir, all), floorof({p.dravik}, all, true)), 1.3);
+    printgoal("pellom all", "block floor",
+              paired(runs, todevnull({p.pellom}, dir, all), floorof({p.pellom}, all, false)), 1.2);
+    printgoal("pellom key X", "block floor",
+              paired(runs, todevnull({p.pellom}, dir, keyx), floorof({p.pellom}, keyx, false)), 1.2);
+    for (const char* format : {"jsonl", "sql"}) {
+        const std::string what = std::string("dravik -F ") + format + " all";
+        printgoal(what.c_str(), "dravik all (CSV)",
+                  ifknown(p.dravik, {"-F", format},
+                          [&] {
+                              return paired(runs, todevnull({p.dravik, "-F", format, "all"}, dir, all),
+                                            todevnull({p.dravik, "all"}, dir, all));
+                          }),
+                  1.5);
+    }
+    printgoal("dravik --utf8 all, ASCII names", "dravik all",
+              ifknown(p.dravik, {"--utf8"},
+                      [&] {
+                          return paired(runs, todevnull({p.dravik, "--utf8", "all"}, dir, all),
+                                        todevnull({p.dravik, "all"}, dir, all));
+                      }),
+              1.1);
+    printgoal("dravik --utf8 all, CP437 names", "dravik all",
+              ifknown(p.dravik, {"--utf8"},
+                      [&] {
+                          return paired(runs, todevnull({p.dravik, "--utf8", "all"}, cp437, cp437 / "all.txt"),
+                                        todevnull({p.dravik, "all"}, cp437, cp437 / "all.txt"));
+                      }),
+              0);
+    printgoal("dravik -o - all | reader", "dravik -o - all > file",
+              ifknown(p.dravik, {"-o", "-"},
+                      [&] {
+                          const std::vector<std::string> command{p.dravik, "-o", "-", "all"};
+                          const std::string file = (dir / "export.out").string();
+                          return paired(
+                              runs, [&] { return runpiped(command, dir, all); },
+                              [&] { return runonce(command, dir, all, file.c_str()); });
+                      }),
+              1.15);
+    {
+        const fs::path captured = dir / "listing.txt";
+        runonce({p.pellom}, dir, all, captured.c_str());
+        printgoal("pellom all on a terminal", "cat of its bytes to one",
+                  paired(
+                      runs, [&] { return runonterminal({p.pellom}, dir, all); },
+                      [&] {
+                          return runonterminal({"/bin/cat", captured.string()}, dir, all);
+                      }),
+                  1.5);
+    }
+
+    std::printf("\ninstructions per user (callgrind; 65,536 users less 1 user, over 65,535):\n");
+    if (!fs::exists("/usr/bin/valgrind")) {
+        std::printf("  not counted: valgrind is not installed\n");
+        return;
+    }
+    const std::pair<const char*, std::vector<std::string>> counted[] = {
+        {"dravik all (CSV)", {p.dravik}},
+        {"dravik -F jsonl all", {p.dravik, "-F", "jsonl", "all"}},
+        {"dravik -F sql all", {p.dravik, "-F", "sql", "all"}},
+        {"pellom all", {p.pellom}},
+    };
+    for (const auto& [what, command] : counted) {
+        const std::optional<double> many = instructions(command, dir, all),
+                                    few = instructions(command, one, one / "all.txt");
+        if (many && few)
+            std::printf("  %-22s %8.0f\n", what, (*many - *few) / 65535.0);
+        else
+            std::printf("  %-22s not counted: the run failed under callgrind\n", what);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runsper = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const std::string only = argc > 2 ? argv[2] : "";
+    const programs p = programsfrom(std::getenv("BENCH_PROGRAMS"));
     const fs::path work = fs::path(BENCH_WORKDIR);
     fs::create_directories(work);
 
@@ -148,9 +428,9 @@ int main(int argc, char** argv) {
         {"65,536 old 180-byte", 65536, 9},
     };
     const toolcase tools[] = {
-        {"pellom all", PELLOM_PATH, "\n", false},
-        {"pellom key X", PELLOM_PATH, "X\n", false},
-        {"dravik all", DRAVIK_PATH, "\n", true},
+        {"pellom all", p.pellom, "\n", false},
+        {"pellom key X", p.pellom, "X\n", false},
+        {"dravik all", p.dravik, "\n", true},
     };
 
     std::printf("%-20s %-13s %6s %9s %9s %9s %9s %7s %7s %7s %10s %8s\n", "file", "case", "users", "tool ms", "record",
@@ -206,5 +486,6 @@ int main(int argc, char** argv) {
         for (std::size_t t = 0; t < std::size(tools); ++t)
             std::printf("  %-13s %+ld KiB\n", tools[t].name.c_str(), rss_full[t] - rss_one[t]);
     }
+    if (only.empty() || only == "goals") goals(runsper, p, work);
     return 0;
 }

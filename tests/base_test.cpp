@@ -3,13 +3,16 @@
 // every text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 
 #include "base/cp437.h"
 #include "base/decimal.h"
 #include "base/numbertext.h"
+#include "base/shortbytes.h"
 #include "base/shortstring.h"
 #include "base/spanwriter.h"
 #include "base/textform.h"
@@ -58,6 +61,67 @@ TEST(SpanWriter, RefusesWhatDoesNotFitAndWritesNoneOfIt) {
     EXPECT_EQ(widest.written(), "-2147483648");
     EXPECT_EQ(std::string_view(decimal(-9223372036854775807LL - 1)), "-9223372036854775808");
     EXPECT_EQ(std::string_view(decimal(0)), "0");
+}
+
+// Every digit count and its edges, both signs and the extremes of each width, against the
+// standard conversion.
+TEST(Decimal, WritesWhatTheStandardConversionWrites) {
+    const auto expect = [](auto value) {
+        char ours[decimalwidth<decltype(value)>() + 1] = {};
+        char theirs[sizeof ours] = {};
+        const char* end = putdecimal(ours, value);
+        const char* theirend = std::to_chars(theirs, theirs + sizeof theirs, value).ptr;
+        EXPECT_EQ(std::string_view(ours, static_cast<std::size_t>(end - ours)),
+                  std::string_view(theirs, static_cast<std::size_t>(theirend - theirs)))
+            << +value;
+    };
+    std::uint32_t power = 1;
+    for (int digits = 1; digits <= 10; ++digits) {
+        for (const std::uint32_t value : {power - 1, power, power + 1, power * 2 - 1, power * 9}) {
+            expect(value);
+            expect(static_cast<std::int32_t>(value));
+            expect(-static_cast<std::int32_t>(value & 0x7FFFFFFF));
+        }
+        if (digits < 10) power *= 10;
+    }
+    for (const std::uint32_t value : {0u, 4294967295u, 4000000000u, 999999999u}) expect(value);
+    for (const std::int32_t value : {-2147483647 - 1, 2147483647, -1, 0}) expect(value);
+    for (const int value : {0, 9, 10, 99, 100, 255}) expect(static_cast<std::uint8_t>(value));
+    for (const int value : {0, 9999, 10000, 65535}) expect(static_cast<std::uint16_t>(value));
+    for (std::uint32_t value = 0; value < 100000; value += 7) expect(value);
+}
+
+// Every length a search or a copy treats apart (below a word, whole words, a part word after
+// them), with the byte sought or the zero at every place and in none.
+TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
+    std::array<std::uint8_t, 36> bytes;
+    for (std::size_t at = 0; at <= bytes.size(); ++at) {
+        bytes.fill('a');
+        if (at < bytes.size()) bytes[at] = 0;
+        const auto expected = [&](std::size_t n) { return std::min(at, n); };
+        EXPECT_EQ(firstzero<36>(bytes.data()), expected(36)) << at;
+        EXPECT_EQ(firstzero<21>(bytes.data()), expected(21)) << at;
+        EXPECT_EQ(firstzero<16>(bytes.data()), expected(16)) << at;
+        EXPECT_EQ(firstzero<5>(bytes.data()), expected(5)) << at;
+        if (at < bytes.size()) bytes[at] = '"';
+        const auto* text = reinterpret_cast<const char*>(bytes.data());
+        EXPECT_EQ(holdsbyte<36>(text, '"'), at < 36) << at;
+        EXPECT_EQ(holdsbyte<15>(text, '"'), at < 15) << at;
+        EXPECT_EQ(holdsbyte<3>(text, '"'), at < 3) << at;
+    }
+    // A zero with 0x80 bytes on both sides, where a search that carries between bytes errs.
+    const std::array<std::uint8_t, 16> high = {0x80, 0x80, 0x01, 0x00, 0x80, 0x80, 0xFF, 0x80,
+                                               0x80, 0x00, 0x01, 0x80, 0x80, 0x80, 0x80, 0x80};
+    EXPECT_EQ(firstzero<16>(high.data()), 3u);
+    EXPECT_EQ(firstzero<8>(high.data() + 4), 5u);
+
+    const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t n = 0; n <= source.size(); ++n) {
+        std::string target(source.size() + 1, '#');
+        const char* end = putshort(target.data(), std::string_view(source).substr(0, n));
+        EXPECT_EQ(end, target.data() + n);
+        EXPECT_EQ(target, source.substr(0, n) + std::string(source.size() + 1 - n, '#')) << n;
+    }
 }
 
 TEST(SpanWriter, TextFormsAppendAllOrNothing) {

@@ -13,13 +13,9 @@
 #include <span>
 #include <string_view>
 
-namespace vorn {
+#include "base/decimal.h"
 
-// The most characters a value of Integer takes in decimal: its digits, and a sign.
-template <typename Integer>
-constexpr std::size_t decimalwidth() {
-    return std::numeric_limits<Integer>::digits10 + 1 + (std::numeric_limits<Integer>::is_signed ? 1 : 0);
-}
+namespace vorn {
 
 class spanwriter {
 public:
@@ -55,7 +51,11 @@ public:
         constexpr std::size_t widest = decimalwidth<Integer>();
         if (widest > room_.size() - used_) return refuse();
         char* at = room_.data() + used_;
-        used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, value).ptr - at);
+        if constexpr (sizeof(Integer) <= sizeof(std::uint32_t)) {
+            used_ += static_cast<std::size_t>(vorn::putdecimal(at, value) - at);
+        } else {
+            used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, value).ptr - at);
+        }
         return true;
     }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "base/decimal.h"
+
 namespace vorn {
 
 std::string_view yesno(std::uint8_t flag) { return flag ? "Y" : "N"; }
@@ -36,16 +38,6 @@ void UnpackTime(std::int32_t packed, DateTime& datetime) {
 }
 
 namespace {
-
-// "00" to "99": the two digits of each value below 100. A scan writes two dates per user.
-constexpr auto digitpairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
 
 void putpair(char* at, std::size_t value) {
     at[0] = digitpairs[2 * value];

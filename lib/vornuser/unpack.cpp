@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/shortbytes.h"
+
 namespace vorn {
 
 namespace {
@@ -10,7 +12,7 @@ template <fieldspan F, std::size_t Capacity>
 void unpacktext(recordbytes record, shortstring<Capacity>& target) {
     static_assert(F.size == Capacity, "a text field unpacks into a string of its own size");
     const auto bytes = field<F>(record);
-    target.assignprefix(reinterpret_cast<const char*>(bytes.data()), asciiz(bytes, F.size).size());
+    target.assignprefix(reinterpret_cast<const char*>(bytes.data()), firstzero<F.size>(bytes.data()));
 }
 
 // A DOS date word and its time word into one packed date-time, date in the high half.

@@ -1,7 +1,9 @@
 #include "dravik/csvline.h"
 
-#include <charconv>
 #include <cstring>
+
+#include "base/decimal.h"
+#include "base/shortbytes.h"
 
 namespace vorn {
 
@@ -24,7 +26,9 @@ public:
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
         *at_++ = '"';
-        if (stored_ && std::memchr(text.view().data(), '"', text.size()) == nullptr) {
+        // The whole array is searched, past the text too, in a few vector steps: a quote found
+        // there only sends the text the slower way.
+        if (stored_ && !holdsbyte<Capacity>(text.storage().data(), '"')) {
             std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
             at_ += text.size();
         } else {
@@ -39,7 +43,7 @@ public:
     }
     void emptyquoted() { put("\"\","); }
     void word(std::string_view text) {
-        put(text);
+        at_ = putshort(at_, text);
         *at_++ = ',';
     }
     void flag(bool set) {
@@ -53,18 +57,25 @@ public:
     }
     template <typename Integer>
     void lastnumber(Integer value) {
-        at_ = std::to_chars(at_, at_ + decimalwidth<Integer>(), value).ptr;
+        at_ = putdecimal(at_, value);
     }
     void date(std::int32_t stamp) {
         if (isodates_) {
-            word(isodate(stamp));
+            stored(isodate(stamp));
         } else {
-            word(vorn::date(stamp));
+            stored(vorn::date(stamp));
         }
     }
     std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
 
 private:
+    // A short string's whole array in one copy of a known size; only its text counts.
+    template <std::size_t Capacity>
+    void stored(const shortstring<Capacity>& text) {
+        std::memcpy(at_, text.storage().data(), Capacity);
+        at_ += text.size();
+        *at_++ = ',';
+    }
     void put(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();

@@ -1,9 +1,9 @@
 #include "dravik/jsonline.h"
 
 #include <array>
-#include <charconv>
 
 #include "base/cp437.h"
+#include "base/decimal.h"
 
 namespace vorn {
 
@@ -56,7 +56,7 @@ public:
     template <typename Integer>
     void integer(Integer value) {
         name();
-        at_ = std::to_chars(at_, at_ + decimalwidth<Integer>(), value).ptr;
+        at_ = putdecimal(at_, value);
     }
     void text(std::string_view text) {
         name();

@@ -1,9 +1,9 @@
 #include "dravik/sqlline.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 
+#include "base/decimal.h"
 #include "base/spanwriter.h"
 
 namespace vorn {
@@ -22,7 +22,7 @@ public:
     template <typename Integer>
     void integer(Integer value) {
         comma();
-        at_ = std::to_chars(at_, at_ + decimalwidth<Integer>(), value).ptr;
+        at_ = putdecimal(at_, value);
     }
     // A text as a literal, a byte at a time in its form, the quotes doubled; a CR before an LF
     // ends the literal and a new one begins with the LF, joined by ||, since the sqlite3 program
