@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "io/bufwriter.h"
 #include "runtime/console.h"
@@ -46,6 +48,26 @@ TEST(BufWriter, KeepsEachUnitWholeAndWritesInFewCalls) {
     ASSERT_FALSE(out.flush());
     EXPECT_EQ(sink.text, "abcdefghijkl0123456789ABxy\r\n");
     EXPECT_EQ(sink.writes, 4);
+}
+
+// A sink that may make its writer wait takes pieces of whole units no longer than it says, and
+// a unit longer than that whole.
+TEST(BufWriter, WritesPiecesOfWholeUnitsWhereTheSinkWaits) {
+    class piecesink final : public memsink {
+    public:
+        ioresult writeall(std::string_view bytes) override {
+            pieces.emplace_back(bytes);
+            return memsink::writeall(bytes);
+        }
+        std::size_t wholepiece() const override { return 10; }
+        std::vector<std::string> pieces;
+    } sink;
+    std::array<char, 64> storage;
+    bufwriter out(sink, storage);
+    for (const char* line : {"ab", "cd", "efghijkl", "mnopqrstuvwxyz", "0", "1"}) ASSERT_FALSE(out.writeline(line));
+    ASSERT_FALSE(out.flush());
+    EXPECT_EQ(sink.pieces,
+              (std::vector<std::string>{"ab\r\ncd\r\n", "efghijkl\r\n", "mnopqrstuvwxyz\r\n", "0\r\n1\r\n"}));
 }
 
 TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {

@@ -71,14 +71,13 @@ std::error_code bufwriter::writeout(std::size_t count) {
 // and is at most most long; a first unit longer than that, whole; all count, when no unit ends
 // in them.
 std::size_t bufwriter::wholeunits(std::size_t most, std::size_t count) const {
-    std::size_t end = 0;
-    for (std::size_t at = 0; at < count; ++at) {
-        if (!unitends_.test(at)) continue;
-        if (at + 1 > most && end > 0) break;
-        end = at + 1;
-        if (end >= most) break;
-    }
-    return end == 0 ? count : end;
+    // Searched down from the most it may be, as pieces are large and lines short.
+    const std::size_t limit = std::min(most, count);
+    for (std::size_t end = limit; end > 0; --end)
+        if (unitends_.test(end - 1)) return end;
+    for (std::size_t at = limit; at < count; ++at)
+        if (unitends_.test(at)) return at + 1;
+    return count;
 }
 
 // Moves the bytes the sink did not take to the front, and notes the last whole unit it took.

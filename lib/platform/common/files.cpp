@@ -65,7 +65,7 @@ public:
     void takereplacement() { state_ = slot::replacing; }
 
     ioresult writeall(std::string_view bytes) override { return native::write(replacement_.f, bytes); }
-    std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece() : 0; }
+    std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece(replacement_.f) : 0; }
     std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
 
     std::error_code close() override {

@@ -87,8 +87,8 @@ void abandonreplacement(replacement& r) noexcept;
 [[nodiscard]] bool cuttable(file f);
 [[nodiscard]] std::error_code cut(file f, std::uint64_t size);
 ioresult write(file f, std::string_view bytes);
-// The most bytes a write to a file that waits takes in one piece no wait cuts in two.
-[[nodiscard]] std::size_t waitingpiece();
+// The most bytes a write to a file that waits takes now in one piece no wait cuts in two.
+[[nodiscard]] std::size_t waitingpiece(file f);
 // Closes the file; the handle is released even when the close reports an error.
 [[nodiscard]] std::error_code close(file f);
 

@@ -2,8 +2,10 @@
 // short.
 #include "platform/posix/waits.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,10 +50,33 @@ bool roomnow(int fd) {
     return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLOUT) != 0;
 }
 
-// Writes in pieces of PIPE_BUF, each only once the stream has room for it, so that no write
-// waits with the signals held back, and a non-blocking stream is waited for, not failed. Where
-// there is room already, as there mostly is, no wait is begun and no signal is held back: the
-// window that closes the race between the check and the wait is opened only to wait.
+}  // namespace
+
+std::size_t pipefree(int fd) {
+#if defined(F_GETPIPE_SZ) && defined(FIONREAD)
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity <= 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread < 0 || unread >= capacity) return 0;
+    // The pipe keeps its bytes in pages: the page its reader is part way through and the page
+    // its last write part filled may hold less than their size. Two pages are left as margin.
+    static const long page = ::sysconf(_SC_PAGESIZE);
+    const std::size_t margin = 2 * static_cast<std::size_t>(page > 0 ? page : 4096);
+    const auto room = static_cast<std::size_t>(capacity - unread);
+    return room > margin ? room - margin : 0;
+#else
+    (void)fd;
+    return 0;
+#endif
+}
+
+namespace {
+
+// Writes each piece only once the stream has room for all of it, so that no write waits with
+// the signals held back, and a non-blocking stream is waited for, not failed: a pipe's room is
+// known, and a piece that fits it goes in one write; else pieces of PIPE_BUF, which a pipe with
+// any room takes whole. Where there is room already, as there mostly is, no wait is begun and
+// no signal is held back: the window that closes the race between the check and the wait is
+// opened only to wait.
 ioresult writewaiting(int fd, std::string_view bytes) {
     ioresult result;
     std::optional<signalwindow> window;
@@ -59,6 +84,18 @@ ioresult writewaiting(int fd, std::string_view bytes) {
         if (interruptpending()) {
             result.error = interrupted();
             return result;
+        }
+        const std::size_t rest = bytes.size() - result.count;
+        if (rest > waitingpiece && pipefree(fd) >= rest) {
+            const ssize_t n = ::write(fd, bytes.data() + result.count, rest);
+            if (n > 0) {
+                result.count += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && !wouldblock(errno) && errno != EINTR) {
+                result.error = lasterror();
+                return result;
+            }
         }
         if (!roomnow(fd)) {
             if (!window) window.emplace();

@@ -16,6 +16,10 @@ namespace vorn::posix {
 // The pieces a write that may wait is made in: no more than a pipe takes whole when it has room.
 extern const std::size_t waitingpiece;
 
+// The bytes the pipe fd takes now without making its writer wait, as far as that can be told:
+// 0 where it cannot (not a pipe, or a system that does not say).
+[[nodiscard]] std::size_t pipefree(int fd);
+
 // Writes all of bytes to fd: straight through when it takes writes at once, else in pieces
 // that each wait for room first.
 ioresult writefd(int fd, bool atonce, std::string_view bytes);

@@ -191,7 +191,7 @@ std::error_code cut(file f, std::uint64_t size) {
 ioresult write(file f, std::string_view bytes) { return win32::writehandle(tohandle(f), bytes); }
 
 // A write on Windows is not made in pieces: a Ctrl-C cancels it whole.
-std::size_t waitingpiece() { return 0; }
+std::size_t waitingpiece(file) { return 0; }
 
 std::error_code close(file f) { return ::CloseHandle(tohandle(f)) ? std::error_code{} : win32::lasterror(); }
 
