@@ -8,7 +8,8 @@
 //
 // Then the goals, on 65,536 users, each a median over paired runs (the two sides in turn) with
 // the goal beside it: the exports and listings against the block floor; JSON lines and SQL
-// against the CSV export of the same users; --utf8 against plain, on plain ASCII names and on
+// against the CSV export of the same users, written to the null device (and, without a goal,
+// replacing their files on disk); --utf8 against plain, on plain ASCII names and on
 // names full of code page 437 letters; an export into a blocking pipe against the same export
 // into a file; pellom on a terminal (a pseudo-terminal) against cat writing the same bytes to
 // one. Last, the instructions per user, from callgrind where valgrind is installed.
@@ -339,15 +340,25 @@ void goals(int runs, const programs& p, const fs::path& work) {
               paired(runs, todevnull({p.pellom}, dir, all), floorof({p.pellom}, all, false)), 1.2);
     printgoal("pellom key X", "block floor",
               paired(runs, todevnull({p.pellom}, dir, keyx), floorof({p.pellom}, keyx, false)), 1.2);
+    // The formats against the CSV: their own cost, written to the null device, with the goal;
+    // then as a run that replaces the export on disk, where writing three times the bytes (JSON
+    // Lines) and making them reach the disk weigh in, shown for what it is.
     for (const char* format : {"jsonl", "sql"}) {
-        const std::string what = std::string("dravik -F ") + format + " all";
-        printgoal(what.c_str(), "dravik all (CSV)",
+        const std::string what = std::string("dravik -F ") + format + " -o - all";
+        printgoal(what.c_str(), "dravik -o - all (CSV)",
+                  ifknown(p.dravik, {"-F", format},
+                          [&] {
+                              return paired(runs, todevnull({p.dravik, "-F", format, "-o", "-", "all"}, dir, all),
+                                            todevnull({p.dravik, "-o", "-", "all"}, dir, all));
+                          }),
+                  1.5);
+        printgoal("  the same, replacing its file", "dravik all, replacing",
                   ifknown(p.dravik, {"-F", format},
                           [&] {
                               return paired(runs, todevnull({p.dravik, "-F", format, "all"}, dir, all),
                                             todevnull({p.dravik, "all"}, dir, all));
                           }),
-                  1.5);
+                  0);
     }
     printgoal("dravik --utf8 all, ASCII names", "dravik all",
               ifknown(p.dravik, {"--utf8"},

@@ -43,7 +43,7 @@ std::string utf8(std::string_view text) {
 
 // The user's JSON line: one object of every column, in order, with the user's texts.
 void checkjson(const vorn::usertype& user, const std::string& name, const std::string& files) {
-    std::array<char, vorn::jsonlinemax> line;
+    std::array<char, vorn::jsonlineroom> line;
     const std::string_view text(line.data(), vorn::writejsonline(65535, user, line));
     FUZZ_CHECK(text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos);
     const auto object = vornfuzz::jsonreader(text).object();

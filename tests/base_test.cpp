@@ -103,11 +103,17 @@ TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
         EXPECT_EQ(firstzero<21>(bytes.data()), expected(21)) << at;
         EXPECT_EQ(firstzero<16>(bytes.data()), expected(16)) << at;
         EXPECT_EQ(firstzero<5>(bytes.data()), expected(5)) << at;
-        if (at < bytes.size()) bytes[at] = '"';
         const auto* text = reinterpret_cast<const char*>(bytes.data());
-        EXPECT_EQ(holdsbyte<36>(text, '"'), at < 36) << at;
-        EXPECT_EQ(holdsbyte<15>(text, '"'), at < 15) << at;
-        EXPECT_EQ(holdsbyte<3>(text, '"'), at < 3) << at;
+        for (const std::uint8_t sought : {std::uint8_t{'"'}, std::uint8_t{0xE9}}) {
+            if (at < bytes.size()) bytes[at] = sought;
+            const bool high = sought >= 0x80;
+            // Found only inside the bytes looked at, and a high byte only where asked for.
+            EXPECT_EQ(noneof<36>(text, '"', true), at >= 36) << at;
+            EXPECT_EQ(noneof<36>(text, '"', false), high || at >= 36) << at;
+            EXPECT_EQ(noneof<21>(text, '"', true), at >= 21) << at;
+            EXPECT_EQ(noneof<16>(text, '"', false), high || at >= 16) << at;
+            EXPECT_EQ(noneof<5>(text, '"', true), at >= 5) << at;
+        }
     }
     // A zero with 0x80 bytes on both sides, where a search that carries between bytes errs.
     const std::array<std::uint8_t, 16> high = {0x80, 0x80, 0x01, 0x00, 0x80, 0x80, 0xFF, 0x80,
@@ -115,7 +121,14 @@ TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
     EXPECT_EQ(firstzero<16>(high.data()), 3u);
     EXPECT_EQ(firstzero<8>(high.data() + 4), 5u);
 
-    const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+    // Which of eight bytes are not a given one, each of every 256 sets.
+    for (unsigned set = 0; set < 256; ++set) {
+        char eight[8];
+        for (unsigned j = 0; j < 8; ++j) eight[j] = (set >> j) & 1 ? static_cast<char>(0xA0 + j) : ' ';
+        EXPECT_EQ(bytesnot(eight, ' '), set);
+    }
+
+    const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz!#$%&()*+-./:;<=>?@";
     for (std::size_t n = 0; n <= source.size(); ++n) {
         std::string target(source.size() + 1, '#');
         const char* end = putshort(target.data(), std::string_view(source).substr(0, n));

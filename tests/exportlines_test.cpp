@@ -25,7 +25,7 @@ usertype unpacked(const invent::storeduser& stored) {
 }
 
 std::string json(const invent::storeduser& stored, std::uint16_t number = 7) {
-    std::array<char, jsonlinemax> line;
+    std::array<char, jsonlineroom> line;
     return std::string(line.data(), writejsonline(number, unpacked(stored), line));
 }
 

@@ -104,6 +104,26 @@ TEST(BufWriter, WritesOutAllButTheLastUnitWhichStaysDroppableEvenWhenTheWriteFai
     }
 }
 
+// The line a scan writes for each user, built in place, is the line writeln writes, in every
+// form, and is dropped as any pending line is.
+TEST(Console, LabelledLineIsTheLineOfItsPieces) {
+    const shortstring<36> name("A\x81\x01\"B\x7F\xFF");
+    for (const textform form : {textform::stored, textform::utf8, textform::terminalutf8, textform::terminalascii}) {
+        memsource keyboard("");
+        memsink pieces, labelled;
+        testconsole a(keyboard, pieces), b(keyboard, labelled);
+        a.con.settextform(form);
+        b.con.settextform(form);
+        a.con.writeln("    Name: ", boardtext{name.view()});
+        b.con.writelabelled("    Name: ", name);
+        b.con.pendinglabelled("    Name: ", shortstring<36>("DROPPED"));
+        b.con.droppending();
+        a.con.flush();
+        b.con.flush();
+        EXPECT_EQ(labelled.text, pieces.text) << static_cast<int>(form);
+    }
+}
+
 TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
     vorntest::memoutputfiles disk;
     vorntest::faultyfiles files(disk, 10, ENOSPC, faultsink::repeat::persistent);  // 10 bytes, then full

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -33,39 +32,16 @@ inline constexpr std::array<char, 200> digitpairs = [] {
 
 namespace decimaldetail {
 
-// 0, then 10 to 1,000,000,000: below each, a number has one digit fewer than its bit width
-// suggests.
-inline constexpr std::array<std::uint32_t, 10> tens = {0,      10,      100,      1000,      10000,
-                                                       100000, 1000000, 10000000, 100000000, 1000000000};
-
-constexpr std::size_t digitcount(std::uint32_t value) {
-    // 1233 / 4096 is just over log10(2): the bit width gives the digits, or one more.
-    const auto guess = static_cast<std::size_t>((std::bit_width(value | 1u) * 1233) >> 12);
-    return guess + 1 - (value < tens[guess] ? 1 : 0);
-}
-
-inline char* putunsigned(char* at, std::uint32_t value) {
-    char* const end = at + digitcount(value);
-    char* digits = end;
-    while (value >= 100) {
-        const std::uint32_t pair = value % 100;
-        value /= 100;
-        digits -= 2;
-        std::memcpy(digits, &digitpairs[2 * pair], 2);
-    }
-    if (value >= 10) {
-        std::memcpy(digits - 2, &digitpairs[2 * value], 2);
-    } else {
-        digits[-1] = static_cast<char>('0' + value);
-    }
-    return end;
-}
+// Writes value, of any size, at at and returns the end; out of line, as the numbers of a user
+// are mostly small.
+char* putunsigned(char* at, std::uint32_t value);
 
 }  // namespace decimaldetail
 
 // Writes value at at, which has room for decimalwidth<Integer>() characters, and returns the
 // end of what it wrote. Two digits at a time from a table: an export writes a dozen numbers a
-// user, and this is several times quicker than the general conversion.
+// user, and this is several times quicker than the general conversion. Most of them are below
+// 100, and are written here without a call.
 template <std::integral Integer>
 char* putdecimal(char* at, Integer value) {
     static_assert(sizeof(Integer) <= sizeof(std::uint32_t), "numbers of the user file are at most 32 bits");
@@ -76,7 +52,16 @@ char* putdecimal(char* at, Integer value) {
             return decimaldetail::putunsigned(at, 0u - static_cast<std::uint32_t>(value));
         }
     }
-    return decimaldetail::putunsigned(at, static_cast<std::uint32_t>(value));
+    const auto magnitude = static_cast<std::uint32_t>(value);
+    if (magnitude < 10) {
+        *at = static_cast<char>('0' + magnitude);
+        return at + 1;
+    }
+    if (magnitude < 100) {
+        std::memcpy(at, &digitpairs[2 * magnitude], 2);
+        return at + 2;
+    }
+    return decimaldetail::putunsigned(at, magnitude);
 }
 
 // A number as text, for writers that take pieces.

@@ -57,31 +57,62 @@ std::size_t firstzero(const std::uint8_t* bytes) {
     }
 }
 
-// Whether any of bytes[0, N) is c.
+// Whether none of bytes[0, N) is c and, with highbit, none is 128 or more: eight bytes at a
+// time, the last eight overlapping those before them, with no branch but the loop's, which the
+// compiler unrolls.
 template <std::size_t N>
-bool holdsbyte(const char* bytes, char c) {
+bool noneof(const char* bytes, char c, bool highbit) {
     using namespace bytescandetail;
     if constexpr (N < 8) {
+        bool found = false;
         for (std::size_t i = 0; i < N; ++i)
-            if (bytes[i] == c) return true;
-        return false;
+            found |= bytes[i] == c || (highbit && static_cast<unsigned char>(bytes[i]) >= 0x80);
+        return !found;
     } else {
         const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
+        const std::uint64_t high = highbit ? ~lows : 0;
         std::uint64_t found = 0;
-        for (std::size_t at = 0; at + 8 <= N; at += 8) found |= zerobytes(load(bytes + at) ^ pattern);
-        if constexpr (N % 8 != 0) found |= zerobytes(load(bytes + N - 8) ^ pattern);
-        return found != 0;
+        const auto look = [&](std::size_t at) {
+            const std::uint64_t word = load(bytes + at);
+            found |= zerobytes(word ^ pattern) | (word & high);
+        };
+        for (std::size_t at = 0; at + 8 <= N; at += 8) look(at);
+        if constexpr (N % 8 != 0) look(N - 8);
+        return found == 0;
     }
 }
 
-// Copies text to at and returns the end of the copy. Up to 16 bytes, as two overlapping moves
+// For the eight bytes at at, the set of those that are not c: bit j for byte j.
+inline unsigned bytesnot(const char* at, char c) {
+    using namespace bytescandetail;
+    // Read as little-endian on every machine, so that byte j stands at bits 8j to 8j + 7.
+    std::uint64_t word = 0;
+    for (std::size_t i = 8; i-- > 0;) word = (word << 8) | static_cast<unsigned char>(at[i]);
+    const std::uint64_t others = ~zerobytes(word ^ (ones * static_cast<unsigned char>(c))) & ~lows;
+    // Bit 8j + 7 of others is byte j's; shifted down to bit 8j, the product gathers bit j of
+    // every byte into the top byte, and no two products meet in it.
+    return static_cast<unsigned>(((others >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Copies text to at and returns the end of the copy: the general copy, for texts longer than
+// putshort copies itself.
+char* putlong(char* at, std::string_view text);
+
+// Copies text to at and returns the end of the copy. Up to 32 bytes, as two overlapping moves
 // of a size known at compile time: a copy of a size known only at run time is compiled to a
 // string instruction or a call, many times slower for a word of a few letters.
 inline char* putshort(char* at, std::string_view text) {
     const std::size_t n = text.size();
     const char* from = text.data();
-    if (n > 16) {
-        std::memcpy(at, from, n);
+    if (n > 32) {
+        return putlong(at, text);
+    }
+    if (n >= 16) {
+        char head[16], tail[16];
+        std::memcpy(head, from, 16);
+        std::memcpy(tail, from + n - 16, 16);
+        std::memcpy(at, head, 16);
+        std::memcpy(at + n - 16, tail, 16);
     } else if (n >= 8) {
         const std::uint64_t head = bytescandetail::load(from), tail = bytescandetail::load(from + n - 8);
         std::memcpy(at, &head, 8);

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace vorn {
 
@@ -41,7 +43,13 @@ public:
     // characters. The copy always has the same size, so it compiles to a few moves; the
     // characters past length are not part of the text.
     constexpr void assignprefix(const char* source, std::size_t length) {
-        std::copy_n(source, Capacity, chars_.data());
+        // memcpy, where it may be used, as the compiler makes a copy of a known size a few moves
+        // inline only for it, not for a copy that might overlap.
+        if (std::is_constant_evaluated()) {
+            std::copy_n(source, Capacity, chars_.data());
+        } else {
+            std::memcpy(chars_.data(), source, Capacity);
+        }
         length_ = static_cast<std::uint8_t>(length < Capacity ? length : Capacity);
     }
 

@@ -1,6 +1,7 @@
 #include "io/bufwriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn {
 
@@ -24,7 +25,7 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
     }
     laststart_ = used_;
     for (std::string_view piece : unit) {
-        std::copy(piece.begin(), piece.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+        std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
         used_ += piece.size();
     }
     unitends_.set(used_ - 1);

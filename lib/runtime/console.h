@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -78,6 +79,25 @@ public:
         [[maybe_unused]] std::size_t next = 0;
         check(output_.writeline(view(pieces, scratch, next)...));
         pending_ = true;
+    }
+    // A line of a label and one of the board's texts, as pendingln(label, boardtext{text}) and
+    // writeln(label, boardtext{text}) write it; as stored, built in place in two copies of a
+    // known size: the line a scan writes for every user it names.
+    template <std::size_t N, std::size_t Capacity>
+    void pendinglabelled(const char (&label)[N], const shortstring<Capacity>& text) {
+        if (form_ != textform::stored) return pendingln(label, boardtext{text.view()});
+        constexpr std::size_t labelsize = N - 1;
+        check(output_.buildline<labelsize + Capacity>([&](std::span<char, labelsize + Capacity> line) {
+            std::memcpy(line.data(), label, labelsize);
+            std::memcpy(line.data() + labelsize, text.storage().data(), Capacity);
+            return labelsize + text.size();
+        }));
+        pending_ = true;
+    }
+    template <std::size_t N, std::size_t Capacity>
+    void writelabelled(const char (&label)[N], const shortstring<Capacity>& text) {
+        pendinglabelled(label, text);
+        commitln();
     }
     // The pending line stands: written out soon where the console is line by line.
     void commitln() {

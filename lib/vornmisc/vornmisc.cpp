@@ -66,17 +66,26 @@ bool realdate(const DateTime& datetime) {
 
 bool realtime(const DateTime& datetime) { return datetime.Hour <= 23 && datetime.Min <= 59 && datetime.Sec <= 59; }
 
-shortstring<isodatewidth> isodate(std::int32_t packed) {
-    DateTime dt{};
-    UnpackTime(packed, dt);
-    if (!realdate(dt)) return {};
-    char text[isodatewidth];
+namespace {
+
+// YYYY-MM-DD.
+void putisodate(char* text, const DateTime& dt) {
     putpair(text, dt.Year / 100u);
     putpair(text + 2, dt.Year % 100u);
     text[4] = '-';
     putpair(text + 5, dt.Month);
     text[7] = '-';
     putpair(text + 8, dt.Day);
+}
+
+}  // namespace
+
+shortstring<isodatewidth> isodate(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt)) return {};
+    char text[isodatewidth];
+    putisodate(text, dt);
     shortstring<isodatewidth> result;
     result.assignprefix(text, isodatewidth);
     return result;
@@ -87,8 +96,7 @@ shortstring<isostampwidth> isostamp(std::int32_t packed) {
     UnpackTime(packed, dt);
     if (!realdate(dt) || !realtime(dt)) return {};
     char text[isostampwidth];
-    const shortstring<isodatewidth> day = isodate(packed);
-    std::copy_n(day.storage().data(), isodatewidth, text);
+    putisodate(text, dt);
     text[10] = 'T';
     putpair(text + 11, dt.Hour);
     text[13] = ':';

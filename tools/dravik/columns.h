@@ -10,8 +10,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "base/shortbytes.h"
 #include "base/shortstring.h"
 #include "base/spanwriter.h"
 #include "vornaccess/vornaccess.h"
@@ -95,12 +97,41 @@ inline constexpr column columns[] = {
 };
 inline constexpr std::size_t columncount = std::size(columns);
 
-// The keys a user holds, as their letters: "1AX".
+// For each eight keys and each set of them held (bit j: key j of the eight), the letters of
+// those held, in order, and how many they are.
+struct heldletters {
+    std::array<char, 8> letters;
+    std::uint8_t count;
+};
+inline constexpr auto heldpatterns = [] {
+    std::array<std::array<heldletters, 256>, keyletters.size() / 8> table{};
+    for (std::size_t group = 0; group < table.size(); ++group) {
+        for (std::size_t held = 0; held < 256; ++held) {
+            heldletters& out = table[group][held];
+            for (std::size_t j = 0; j < 8; ++j)
+                if (held & (1u << j)) out.letters[out.count++] = keyletters[8 * group + j];
+        }
+    }
+    return table;
+}();
+
+// The keys a user holds, as their letters: "1AX". The keys' text has key k's letter or a blank
+// at position k; it is read eight keys at a time.
 inline shortstring<32> heldkeys(const usertype& user) {
-    shortstring<32> letters;
-    for (char c : user.keys.view())
-        if (c != ' ') letters.push_back(c);
-    return letters;
+    char letters[keyletters.size() + 8] = {};  // the last group's copy runs up to eight past
+    std::size_t count = 0;
+    const char* keys = user.keys.storage().data();
+    for (std::size_t group = 0; group < heldpatterns.size(); ++group) {
+        // Only positions inside the text count; past its end, none is held.
+        const std::size_t inside = std::min<std::size_t>(user.keys.size() - std::min(user.keys.size(), 8 * group), 8);
+        const unsigned held = bytesnot(keys + 8 * group, ' ') & ((1u << inside) - 1);
+        const heldletters& group_letters = heldpatterns[group][held];
+        std::memcpy(letters + count, group_letters.letters.data(), 8);
+        count += group_letters.count;
+    }
+    shortstring<32> result;
+    result.assignprefix(letters, count);
+    return result;
 }
 
 // A word of the CSV, or nothing where the CSV's cell is empty.
@@ -109,7 +140,7 @@ struct maybeword {
 };
 
 // Hands the user's value of each column, in the columns' order, to out: out.integer(value),
-// out.text(text), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(text,
+// out.text(text), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
 // empty for nothing).
 template <typename Out>
 void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
@@ -135,10 +166,10 @@ void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
     out.integer(user.debit);
     out.word(maybeword{access(user.xp_priv)});
     out.integer(user.xp_priv);
-    out.stamp(isostamp(user.xp_date).view());
+    out.stamp(isostamp(user.xp_date));
     out.integer(user.xp_mins);
     out.integer(user.xp_flag);
-    out.stamp(isostamp(user.ludate).view());
+    out.stamp(isostamp(user.ludate));
     out.letters(heldkeys(user).view());
     out.integer(user.lang);
     out.integer(user.def_proto);

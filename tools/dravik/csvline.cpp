@@ -17,28 +17,39 @@ public:
     csvrow(char* line, csvform form)
         : start_(line),
           at_(line),
+          asciiasitis_(form.texts == textform::stored || form.texts == textform::utf8),
           stored_(form.texts == textform::stored),
           table_(&formof(form.texts)),
           isodates_(form.isodates) {}
 
-    // A text quoted, its quotes doubled. As stored, a text without a quote goes in one copy of
-    // its whole array; else a byte at a time, each as its form has it.
+    // A text quoted, its quotes doubled. A text its form leaves as it is (no quote, and, but
+    // as stored, plain ASCII) goes in one copy of its whole array; else a byte at a time, each as
+    // its form has it. The whole array is looked at, past the text too, in a few steps with no
+    // branch: what is found there only sends the text the slower way.
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
         *at_++ = '"';
-        // The whole array is searched, past the text too, in a few vector steps: a quote found
-        // there only sends the text the slower way.
-        if (stored_ && !holdsbyte<Capacity>(text.storage().data(), '"')) {
-            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
+        const char* bytes = text.storage().data();
+        if (asciiasitis_ && noneof<Capacity>(bytes, '"', !stored_)) {
+            std::memcpy(at_, bytes, Capacity);  // of a known size: quicker than any size
             at_ += text.size();
         } else {
             for (char c : text.view()) {
                 const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
-                std::memcpy(at_, b.bytes.data(), b.bytes.size());
+                // All four bytes of the entry in one copy; only length count. The last byte's
+                // copy runs one byte past its three, onto the closing quote.
+                std::memcpy(at_, &b, sizeof b);
                 at_ += b.length;
                 if (c == '"') *at_++ = '"';
             }
         }
+        put("\",");
+    }
+    // The keys: letters and blanks, which need no look.
+    void keys(const shortstring<keyletters.size()>& keys) {
+        *at_++ = '"';
+        std::memcpy(at_, keys.storage().data(), keyletters.size());
+        at_ += keys.size();
         put("\",");
     }
     void emptyquoted() { put("\"\","); }
@@ -83,6 +94,7 @@ private:
 
     char* start_;
     char* at_;
+    bool asciiasitis_;  // ASCII is written as stored: the texts are stored or in UTF-8
     bool stored_;
     const formtable* table_;
     bool isodates_;
@@ -90,7 +102,7 @@ private:
 
 }  // namespace
 
-std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line) {
+[[gnu::flatten]] std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line) {
     csvrow row(line.data(), form);
     row.quoted(user.name);
     row.quoted(user.city);
@@ -122,7 +134,7 @@ std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csv
     row.number(user.xp_mins);
     row.number(user.xp_flag);
     row.date(user.ludate);
-    row.quoted(user.keys);
+    row.keys(user.keys);
     row.number(user.lang);
     row.number(user.def_proto);
     row.number(user.up);

@@ -68,8 +68,8 @@ public:
                     [&](std::span<char, csvlinemax> line) { return writecsvline(user, csv_, line); });
                 break;
             case exportformat::jsonl:
-                file_->buildline<jsonlinemax>(
-                    [&](std::span<char, jsonlinemax> line) { return writejsonline(number, user, line); });
+                file_->buildline<jsonlineroom>(
+                    [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line); });
                 break;
             case exportformat::sql:
                 file_->buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
@@ -146,7 +146,7 @@ int dravik(console& con, const runsettings& run) {
             // a signal in between drops it, so that every name
             // shown is a row written.
             unpackuser(record, user);
-            con.pendingln("          Name: ", boardtext{user.name});
+            con.pendinglabelled("          Name: ", user.name);
             lines.user(number, user);
             con.commitln();
         });

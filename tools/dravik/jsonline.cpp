@@ -1,9 +1,11 @@
 #include "dravik/jsonline.h"
 
 #include <array>
+#include <cstring>
 
 #include "base/cp437.h"
 #include "base/decimal.h"
+#include "base/shortbytes.h"
 
 namespace vorn {
 
@@ -11,11 +13,13 @@ namespace {
 
 // Each byte of the board's texts as it stands in a JSON string: printable ASCII as it is, the
 // quote and the backslash escaped, the control characters and DEL as \uXXXX (or \n and the
-// like), and bytes 128 to 255 as the UTF-8 of code page 437's characters.
+// like), and bytes 128 to 255 as the UTF-8 of code page 437's characters. Eight bytes an entry,
+// copied whole; only length of them count.
 struct jsonbyte {
-    std::array<char, 6> bytes;
+    std::array<char, jsontextcopy - 1> bytes;
     std::uint8_t length;
 };
+static_assert(sizeof(jsonbyte) == jsontextcopy);
 
 constexpr std::array<jsonbyte, 256> jsonbytes = [] {
     std::array<jsonbyte, 256> table{};
@@ -48,10 +52,31 @@ constexpr std::array<jsonbyte, 256> jsonbytes = [] {
     return table;
 }();
 
+// What goes before each column's value: its name, in quotes, and a colon; after a comma, or,
+// for the first, after the brace that opens the object.
+struct columnprefix {
+    std::array<char, jsonnamecopy> bytes;
+    std::size_t length;
+};
+
+constexpr std::array<columnprefix, columncount> prefixes = [] {
+    std::array<columnprefix, columncount> table{};
+    for (std::size_t i = 0; i < columncount; ++i) {
+        columnprefix& out = table[i];
+        const auto put = [&out](std::string_view text) {
+            for (char c : text) out.bytes[out.length++] = c;
+        };
+        put(i == 0 ? "{\"" : ",\"");
+        put(columns[i].name);
+        put("\":");
+    }
+    return table;
+}();
+
 // Writes the values as "name":value, each after its column's name.
 class jsonrow {
 public:
-    explicit jsonrow(char* at) : start_(at), at_(at) { *at_++ = '{'; }
+    explicit jsonrow(char* at) : start_(at), at_(at) {}
 
     template <typename Integer>
     void integer(Integer value) {
@@ -63,7 +88,7 @@ public:
         *at_++ = '"';
         for (char c : text) {
             const jsonbyte& b = jsonbytes[static_cast<unsigned char>(c)];
-            std::copy_n(b.bytes.data(), 6, at_);  // a copy of a known size; only length count
+            std::memcpy(at_, &b, sizeof b);  // a copy of a known size; only length count
             at_ += b.length;
         }
         *at_++ = '"';
@@ -75,11 +100,18 @@ public:
     }
     void boolean(bool value) {
         name();
-        put(value ? "true" : "false");
+        // Five bytes either way, of which "true" counts four.
+        std::memcpy(at_, value ? "true " : "false", 5);
+        at_ += value ? 4 : 5;
     }
-    void stamp(std::string_view stamp) {
+    // A stamp is all of its array or nothing.
+    void stamp(const shortstring<isostampwidth>& stamp) {
         if (stamp.empty()) return null();
-        plain(stamp);
+        name();
+        *at_++ = '"';
+        std::memcpy(at_, stamp.storage().data(), isostampwidth);
+        at_ += isostampwidth;
+        *at_++ = '"';
     }
 
     std::size_t finish() {
@@ -92,21 +124,20 @@ private:
     void plain(std::string_view text) {
         name();
         *at_++ = '"';
-        put(text);
+        at_ = putshort(at_, text);
         *at_++ = '"';
     }
     void null() {
         name();
-        put("null");
+        std::memcpy(at_, "null", 4);
+        at_ += 4;
     }
+    // All of the prefix's array in one copy of a known size; only its length counts.
     void name() {
-        if (next_ > 0) *at_++ = ',';
-        *at_++ = '"';
-        put(columns[next_++].name);
-        *at_++ = '"';
-        *at_++ = ':';
+        const columnprefix& prefix = prefixes[next_++];
+        std::memcpy(at_, prefix.bytes.data(), jsonnamecopy);
+        at_ += prefix.length;
     }
-    void put(std::string_view text) { at_ = std::copy(text.begin(), text.end(), at_); }
 
     char* start_;
     char* at_;
@@ -115,9 +146,11 @@ private:
 
 }  // namespace
 
-std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlinemax> line) {
+[[gnu::flatten]] std::size_t writejsonline(std::uint16_t number, const usertype& user,
+                                           std::span<char, jsonlineroom> line) {
     // The line's room is proved at compile time (jsonlinemax) for the widest value of every
-    // column, each text byte taking six; the six-byte copy of a text's byte stays inside that.
+    // column, each text byte taking six, and the copies of a known size run at most
+    // jsonnamecopy bytes past what counts of them.
     jsonrow row(line.data());
     eachvalue(number, user, row);
     const std::size_t length = row.finish();

@@ -11,8 +11,14 @@
 
 namespace vorn {
 
+// Copies of a size known at compile time run past what counts of them: a text's bytes are
+// copied eight at a time, of which at most six count ("\u001b"), and the columns' names 32 at a
+// time.
+inline constexpr std::size_t jsontextcopy = 8;
+inline constexpr std::size_t jsonnamecopy = 32;
+
 namespace jsonwidth {
-// A text of n stored bytes: each byte as at most six ("\u001b"), between quotes.
+// A text of n stored bytes: each byte as at most six, between quotes.
 constexpr std::size_t text(std::size_t n) { return 2 + 6 * n; }
 
 constexpr std::size_t value(const column& c) {
@@ -37,8 +43,10 @@ constexpr std::size_t line() {
 
 // The longest line a user can give, without its line end.
 inline constexpr std::size_t jsonlinemax = jsonwidth::line();
+// The room a line is written in: the longest line, and what the copies run past it.
+inline constexpr std::size_t jsonlineroom = jsonlinemax + jsonnamecopy;
 
 // Writes user number's object, without a line end, at the start of line; returns its length.
-std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlinemax> line);
+std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlineroom> line);
 
 }  // namespace vorn

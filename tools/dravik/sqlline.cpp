@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/decimal.h"
+#include "base/shortbytes.h"
 #include "base/spanwriter.h"
 
 namespace vorn {
@@ -14,6 +15,8 @@ namespace {
 // literals, booleans as '1' and '0' (which SQLite keeps as 1 and 0 and PostgreSQL takes as true
 // and false, whatever their versions), and nothing as NULL. The line's room is proved at compile
 // time (sqllinemax), so no append is checked on its own; the length is, once, at the end.
+static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
+
 class sqlrow {
 public:
     sqlrow(char* at, textform form)
@@ -33,12 +36,16 @@ public:
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
             const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
-            std::memcpy(at_, b.bytes.data(), b.bytes.size());
+            // All four bytes of the entry in one copy; only length count, and a byte has room
+            // for four.
+            std::memcpy(at_, &b, sizeof b);
             at_ += b.length;
-            if (c == '\'') {
-                *at_++ = '\'';
-            } else if (c == '\r' && keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
-                put("' || '");
+            if ((c == '\'') | (c == '\r')) {
+                if (c == '\'') {
+                    *at_++ = '\'';
+                } else if (keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
+                    put("' || '");
+                }
             }
         }
         *at_++ = '\'';
@@ -52,9 +59,14 @@ public:
         comma();
         put(value ? "'1'" : "'0'");
     }
-    void stamp(std::string_view stamp) {
+    // A stamp is all of its array or nothing.
+    void stamp(const shortstring<isostampwidth>& stamp) {
         if (stamp.empty()) return null();
-        plain(stamp);
+        comma();
+        *at_++ = '\'';
+        std::memcpy(at_, stamp.storage().data(), isostampwidth);
+        at_ += isostampwidth;
+        *at_++ = '\'';
     }
     void put(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
@@ -67,7 +79,7 @@ private:
     void plain(std::string_view text) {
         comma();
         *at_++ = '\'';
-        put(text);
+        at_ = putshort(at_, text);
         *at_++ = '\'';
     }
     void null() {
@@ -90,8 +102,8 @@ private:
 
 }  // namespace
 
-std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table, textform form,
-                         std::span<char, sqllinemax> line) {
+[[gnu::flatten]] std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table,
+                                          textform form, std::span<char, sqllinemax> line) {
     sqlrow row(line.data(), form);
     row.put("INSERT INTO \"");
     row.put(table.substr(0, tablenamemax));

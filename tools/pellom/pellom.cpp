@@ -54,7 +54,7 @@ int pellom(console& con, const runsettings& run) {
             if (run.numbers) {
                 con.writeln(numbercolumn(number).view(), "Name: ", boardtext{unpackname(user)});
             } else {
-                con.writeln("          Name: ", boardtext{unpackname(user)});
+                con.writelabelled("          Name: ", unpackname(user));
             }
         });
     reportscan(run, result);
