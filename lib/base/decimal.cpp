@@ -4,7 +4,7 @@ namespace vorn::decimaldetail {
 
 namespace {
 
-void putpair(char* at, std::uint32_t value) { std::memcpy(at, &digitpairs[2 * value], 2); }
+void putpair(char* at, std::uint32_t value) { std::memcpy(at, &digitpairs[std::size_t{2} * value], 2); }
 
 // value, below 10,000, as exactly four digits.
 void putfour(char* at, std::uint32_t value) {

@@ -58,7 +58,7 @@ char* putdecimal(char* at, Integer value) {
         return at + 1;
     }
     if (magnitude < 100) {
-        std::memcpy(at, &digitpairs[2 * magnitude], 2);
+        std::memcpy(at, &digitpairs[std::size_t{2} * magnitude], 2);
         return at + 2;
     }
     return decimaldetail::putunsigned(at, magnitude);
