@@ -39,7 +39,9 @@ private:
             const std::string& bytes = owner_->bytes_;
             owner_->reads.push_back({offset / 240, countnames(owner_->screen_->text)});
             const std::size_t got =
-                offset < bytes.size() ? std::min<std::size_t>(buffer.size(), bytes.size() - offset) : 0;
+                offset < bytes.size()
+                    ? std::min<std::size_t>(buffer.size(), static_cast<std::size_t>(bytes.size() - offset))
+                    : 0;
             std::copy_n(bytes.data() + offset, got, buffer.data());
             return {got, {}};
         }
