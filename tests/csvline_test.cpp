@@ -12,13 +12,7 @@ namespace {
 
 invent::storeduser sampleuser() { return vorntest::exampleuser(); }
 
-usertype unpacked(const invent::storeduser& stored) {
-    userbuftype buffer;
-    buffer.bytes = invent::packstored(stored);
-    usertype user;
-    unpackuser(buffer.bytes, user);
-    return user;
-}
+using vorntest::unpacked;
 
 std::string line(const invent::storeduser& stored, textform form = textform::stored, bool isodates = false) {
     std::array<char, csvlinemax> buffer;

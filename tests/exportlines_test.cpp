@@ -16,13 +16,7 @@
 namespace vorn {
 namespace {
 
-usertype unpacked(const invent::storeduser& stored) {
-    userbuftype buffer;
-    buffer.bytes = invent::packstored(stored);
-    usertype user;
-    unpackuser(buffer.bytes, user);
-    return user;
-}
+using vorntest::unpacked;
 
 std::string json(const invent::storeduser& stored, std::uint16_t number = 7) {
     std::array<char, jsonlineroom> line;

@@ -1,5 +1,5 @@
-// Invented data shared by several tests: the export line of the example user
-// (invent/invent.h), and user files that no program can read.
+// Invented data shared by several tests: the example user (invent/invent.h) unpacked and its
+// export line, and user files that no program can read.
 #pragma once
 
 #include <cerrno>
@@ -10,10 +10,20 @@
 #include "harness/programrun.h"
 #include "invent/invent.h"
 #include "platform/oserrors.h"
+#include "vornuser/unpack.h"
 
 namespace vorntest {
 
 using invent::exampleuser;
+
+// A stored user as the reader hands it on: packed into a record, then unpacked.
+inline vorn::usertype unpacked(const invent::storeduser& stored) {
+    vorn::userbuftype buffer;
+    buffer.bytes = invent::packstored(stored);
+    vorn::usertype user;
+    vorn::unpackuser(buffer.bytes, user);
+    return user;
+}
 
 // The example user's export line, 200 characters, without its line end.
 inline const std::string exampleline =
