@@ -201,7 +201,9 @@ TEST(Hardening, OneCtrlCEndsAProgramBlockedOnAFullPipe) {
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(code, std::optional(255)) << program;
-        EXPECT_LT(took.count(), 2500) << program;  // about a second for what the stop still writes
+        // A second in all for what the stop still writes (lines held, the echo, the error), not a
+        // second for each of its writes.
+        EXPECT_LT(took.count(), 1900) << program;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 
 #include "platform/interruption.h"
 #include "platform/posix/errno.h"
@@ -17,9 +18,10 @@ namespace {
 // Set by the handlers, read by the waits and the scan's checks.
 volatile std::sig_atomic_t break_flag = 0;
 volatile std::sig_atomic_t end_signal = 0;  // SIGTERM or SIGHUP once one has come
-// The stop's own: the end signal it acts on, and whether its waits are bounded.
+// The stop's own: the end signal it acts on, and whether its waits are bounded (by when).
 int taken_end_signal = 0;
 bool bounded_waits = false;
+timespec stop_deadline = {};
 
 void onbreak(int) { break_flag = 1; }
 void onend(int signal) { end_signal = signal; }
@@ -80,10 +82,27 @@ signalwindow::signalwindow() {
 
 signalwindow::~signalwindow() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
+namespace {
+
+// What is left of the stop's second, none once it has passed.
+timespec timeleft() {
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec left = {stop_deadline.tv_sec - now.tv_sec, stop_deadline.tv_nsec - now.tv_nsec};
+    if (left.tv_nsec < 0) {
+        left.tv_nsec += 1'000'000'000;
+        left.tv_sec -= 1;
+    }
+    return left.tv_sec < 0 ? timespec{} : left;
+}
+
+}  // namespace
+
 int signalwindow::wait(int fd, short events) const {
     pollfd watched{fd, events, 0};
-    const timespec second{1, 0};
-    return ::ppoll(&watched, 1, bounded_waits ? &second : nullptr, &waitmask_);
+    if (!bounded_waits) return ::ppoll(&watched, 1, nullptr, &waitmask_);
+    const timespec left = timeleft();
+    return ::ppoll(&watched, 1, &left, &waitmask_);
 }
 
 }  // namespace posix
@@ -101,8 +120,11 @@ void beginstop(interruption taken) {
     } else {
         break_flag = 0;
     }
-    // Whatever the stop still writes, it waits for a reader a second at most: one Ctrl-C ends a
-    // program blocked on a full pipe, as a request to end does.
+    // Whatever the stop still writes (the lines held, the echo of Ctrl-C, the runtime error), it
+    // waits for a reader a second at most in all: one Ctrl-C ends a program blocked on a full
+    // pipe, as a request to end does.
+    ::clock_gettime(CLOCK_MONOTONIC, &stop_deadline);
+    stop_deadline.tv_sec += 1;
     bounded_waits = true;
 }
 
