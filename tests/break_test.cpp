@@ -169,6 +169,13 @@ stoppedrun stopdravik(const tempdir& dir, bool terminal, bool tostandardoutput, 
             break;
         }
     }
+    // What it wrote between the last look and its end: every writer is gone, so these reads end.
+    const auto drain = [](int fd, std::string& into) {
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) into.append(buffer, static_cast<std::size_t>(n));
+    };
+    drain(reader, run.console);
+    if (tostandardoutput) drain(exportpipe[0], run.exported);
     ::close(reader);
     if (tostandardoutput) ::close(exportpipe[0]);
     if (!tostandardoutput) run.exported = dir.read("USER.CSV").value_or("");
