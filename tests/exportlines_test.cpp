@@ -116,12 +116,23 @@ TEST(ExportLines, EveryByteOfATextAsEachFormatWritesIt) {
         {"\n\r", "\"\\n\\r\"", "'\n\r'"},
         {"\t\x01\x1b\x1f\x7f", "\"\\t\\u0001\\u001b\\u001f\\u007f\"", "'\t\x01\x1b\x1f\x7f'"},
         {"\x81\xe1\xb0\xff", "\"\xC3\xBC\xC3\x9F\xE2\x96\x91\xC2\xA0\"", "'\xC3\xBC\xC3\x9F\xE2\x96\x91\xC2\xA0'"},
+        {" ~PLAIN 1234567890123", "\" ~PLAIN 1234567890123\"", "' ~PLAIN 1234567890123'"},
+        // What the record holds after the text's NUL is no part of it, whatever it is.
+        {std::string("AB\0\"'\\\x01\r\xff\x7f", 10), "\"AB\"", "'AB'"},
     };
     for (const Case& c : cases) {
         invent::storeduser u = vorntest::exampleuser();
         u.alias = c.stored;
         EXPECT_NE(json(u).find(",\"alias\":" + c.json + ","), std::string::npos) << c.json;
         EXPECT_NE(sql(u).find(",'RIVER CITY, ST'," + c.sql + ","), std::string::npos) << c.sql;
+    }
+    // As stored, the SQL's texts keep the board's own letters.
+    for (const auto& [stored, literal] :
+         {std::pair<std::string, std::string>{"\x81\xe1Z", "'\x81\xe1Z'"}, {"\x81'B\r", "'\x81''B\r'"}}) {
+        invent::storeduser u = vorntest::exampleuser();
+        u.alias = stored;
+        EXPECT_NE(sql(u, "users", textform::stored).find(",'RIVER CITY, ST'," + literal + ","), std::string::npos)
+            << literal;
     }
     // On a terminal the SQL's texts are shown, never obeyed; CR LF is two glyphs there.
     invent::storeduser u = vorntest::exampleuser();

@@ -140,15 +140,15 @@ struct maybeword {
 };
 
 // Hands the user's value of each column, in the columns' order, to out: out.integer(value),
-// out.text(text), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
+// out.text(shortstring), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
 // empty for nothing).
 template <typename Out>
 void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
     out.integer(number);
-    out.text(user.name.view());
-    out.text(user.city.view());
-    out.text(user.alias.view());
-    out.text(user.phone.view());
+    out.text(user.name);
+    out.text(user.city);
+    out.text(user.alias);
+    out.text(user.phone);
     out.integer(user.times);
     out.word(maybeword{help(user.help)});
     out.integer(user.help);
@@ -175,8 +175,8 @@ void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
     out.integer(user.def_proto);
     out.integer(user.up);
     out.integer(user.down);
-    out.text(user.msg.view());
-    out.text(user.files.view());
+    out.text(user.msg);
+    out.text(user.files);
     out.integer(user.compress);
 }
 

@@ -73,6 +73,14 @@ constexpr std::array<columnprefix, columncount> prefixes = [] {
     return table;
 }();
 
+// Whether JSON holds a byte as it is in a string: printable ASCII but the quote and the
+// backslash.
+constexpr std::array<bool, 256> asisinjson = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '"' && b != '\\';
+    return table;
+}();
+
 // Writes the values as "name":value, each after its column's name.
 class jsonrow {
 public:
@@ -83,13 +91,25 @@ public:
         name();
         at_ = putdecimal(at_, value);
     }
-    void text(std::string_view text) {
+    // A text that JSON takes as it is (printable ASCII but the quote and the backslash) goes in
+    // one copy of its whole array; else a byte at a time, each as JSON has it.
+    template <std::size_t Capacity>
+    void text(const shortstring<Capacity>& text) {
         name();
         *at_++ = '"';
-        for (char c : text) {
-            const jsonbyte& b = jsonbytes[static_cast<unsigned char>(c)];
-            std::memcpy(at_, &b, sizeof b);  // a copy of a known size; only length count
-            at_ += b.length;
+        const char* bytes = text.storage().data();
+        // One look a byte, with no branch: cheaper than the table's copy of each.
+        bool asis = true;
+        for (char c : text.view()) asis &= asisinjson[static_cast<unsigned char>(c)];
+        if (asis) {
+            std::memcpy(at_, bytes, Capacity);  // of a known size: quicker than any size
+            at_ += text.size();
+        } else {
+            for (char c : text.view()) {
+                const jsonbyte& b = jsonbytes[static_cast<unsigned char>(c)];
+                std::memcpy(at_, &b, sizeof b);  // a copy of a known size; only length count
+                at_ += b.length;
+            }
         }
         *at_++ = '"';
     }

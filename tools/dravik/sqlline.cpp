@@ -17,36 +17,44 @@ namespace {
 // time (sqllinemax), so no append is checked on its own; the length is, once, at the end.
 static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
 
+// Whether a literal holds a byte as it is: any but the quote and the CR as stored; in UTF-8
+// only those below 128.
+constexpr std::array<bool, 256> asisin(bool stored) {
+    std::array<bool, 256> table{};
+    for (std::size_t b = 0; b < (stored ? 256 : 128); ++b) table[b] = b != '\'' && b != '\r';
+    return table;
+}
+constexpr std::array<bool, 256> asisstored = asisin(true);
+constexpr std::array<bool, 256> asisascii = asisin(false);
+
 class sqlrow {
 public:
     sqlrow(char* at, textform form)
-        : at_(at), table_(&formof(form)), keepscontrols_(form == textform::stored || form == textform::utf8) {}
+        : at_(at),
+          table_(&formof(form)),
+          keepscontrols_(form == textform::stored || form == textform::utf8),
+          asis_(form == textform::stored ? asisstored : asisascii) {}
 
     template <typename Integer>
     void integer(Integer value) {
         comma();
         at_ = putdecimal(at_, value);
     }
-    // A text as a literal, a byte at a time in its form, the quotes doubled; a CR before an LF
-    // ends the literal and a new one begins with the LF, joined by ||, since the sqlite3 program
-    // takes CR LF in its input for a line end and drops the CR.
-    void text(std::string_view text) {
+    // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
+    // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
+    // time in its form.
+    template <std::size_t Capacity>
+    void text(const shortstring<Capacity>& text) {
         comma();
         *at_++ = '\'';
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
-            // All four bytes of the entry in one copy; only length count, and a byte has room
-            // for four.
-            std::memcpy(at_, &b, sizeof b);
-            at_ += b.length;
-            if ((c == '\'') | (c == '\r')) {
-                if (c == '\'') {
-                    *at_++ = '\'';
-                } else if (keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
-                    put("' || '");
-                }
-            }
+        // One look a byte, with no branch: cheaper than the table's copy of each.
+        bool asis = keepscontrols_;
+        for (char c : text.view()) asis &= asis_[static_cast<unsigned char>(c)];
+        if (asis) {
+            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
+            at_ += text.size();
+        } else {
+            bytewise(text.view());
         }
         *at_++ = '\'';
     }
@@ -75,6 +83,27 @@ public:
     char* at() const { return at_; }
 
 private:
+    // A byte at a time in its form, the quotes doubled; a CR before an LF ends the literal and a
+    // new one begins with the LF, joined by ||, since the sqlite3 program takes CR LF in its
+    // input for a line end and drops the CR.
+    void bytewise(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
+            // All four bytes of the entry in one copy; only length count, and a byte has room
+            // for four.
+            std::memcpy(at_, &b, sizeof b);
+            at_ += b.length;
+            if ((c == '\'') | (c == '\r')) {
+                if (c == '\'') {
+                    *at_++ = '\'';
+                } else if (keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
+                    put("' || '");
+                }
+            }
+        }
+    }
+
     // A literal of the export's own characters, which need no escape.
     void plain(std::string_view text) {
         comma();
@@ -96,7 +125,8 @@ private:
 
     char* at_;
     const formtable* table_;
-    bool keepscontrols_;  // the texts' control characters written as they are (not a terminal's glyphs)
+    bool keepscontrols_;                 // the texts' control characters written as they are (not a terminal's glyphs)
+    const std::array<bool, 256>& asis_;  // the bytes a literal holds as they are, in this form
     bool first_ = true;
 };
 
