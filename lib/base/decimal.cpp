@@ -4,12 +4,10 @@ namespace vorn::decimaldetail {
 
 namespace {
 
-void putpair(char* at, std::uint32_t value) { std::memcpy(at, &digitpairs[std::size_t{2} * value], 2); }
-
 // value, below 10,000, as exactly four digits.
 void putfour(char* at, std::uint32_t value) {
-    putpair(at, value / 100);
-    putpair(at + 2, value % 100);
+    puttwodigits(at, value / 100);
+    puttwodigits(at + 2, value % 100);
 }
 
 // value, below 100, as one or two digits.
@@ -18,7 +16,7 @@ char* putsmall(char* at, std::uint32_t value) {
         *at = static_cast<char>('0' + value);
         return at + 1;
     }
-    putpair(at, value);
+    puttwodigits(at, value);
     return at + 2;
 }
 
@@ -26,7 +24,7 @@ char* putsmall(char* at, std::uint32_t value) {
 char* putuptofour(char* at, std::uint32_t value) {
     if (value < 100) return putsmall(at, value);
     at = putsmall(at, value / 100);
-    putpair(at, value % 100);
+    puttwodigits(at, value % 100);
     return at + 2;
 }
 

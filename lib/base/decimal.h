@@ -30,6 +30,9 @@ inline constexpr std::array<char, 200> digitpairs = [] {
     return pairs;
 }();
 
+// value, below 100, as exactly two digits.
+inline void puttwodigits(char* at, std::uint32_t value) { std::memcpy(at, &digitpairs[std::size_t{2} * value], 2); }
+
 namespace decimaldetail {
 
 // Writes value, of any size, at at and returns the end; out of line, as the numbers of a user
@@ -58,7 +61,7 @@ char* putdecimal(char* at, Integer value) {
         return at + 1;
     }
     if (magnitude < 100) {
-        std::memcpy(at, &digitpairs[std::size_t{2} * magnitude], 2);
+        puttwodigits(at, magnitude);
         return at + 2;
     }
     return decimaldetail::putunsigned(at, magnitude);

@@ -3,6 +3,7 @@
 // copies a dozen words. Searches go eight bytes at a time in a 64-bit word.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,14 @@ inline unsigned bytesnot(const char* at, char c) {
     // Bit 8j + 7 of others is byte j's; shifted down to bit 8j, the product gathers bit j of
     // every byte into the top byte, and no two products meet in it.
     return static_cast<unsigned>(((others >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Whether every byte of text is one that set marks: one look a byte, with no branch, which for
+// a short text is cheaper than stopping at the first that is not.
+inline bool everybytein(const std::array<bool, 256>& set, std::string_view text) {
+    bool all = true;
+    for (char c : text) all &= set[static_cast<unsigned char>(c)];
+    return all;
 }
 
 // Copies text to at and returns the end of the copy: the general copy, for texts longer than

@@ -37,15 +37,6 @@ void UnpackTime(std::int32_t packed, DateTime& datetime) {
     datetime.Sec = static_cast<std::uint16_t>((t & 31) * 2);
 }
 
-namespace {
-
-void putpair(char* at, std::size_t value) {
-    at[0] = digitpairs[2 * value];
-    at[1] = digitpairs[2 * value + 1];
-}
-
-}  // namespace
-
 string255 zeroesw(std::uint16_t value, std::uint8_t width) {
     char digits[5];  // 65535 at most
     const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
@@ -70,12 +61,12 @@ namespace {
 
 // YYYY-MM-DD.
 void putisodate(char* text, const DateTime& dt) {
-    putpair(text, dt.Year / 100u);
-    putpair(text + 2, dt.Year % 100u);
+    puttwodigits(text, dt.Year / 100u);
+    puttwodigits(text + 2, dt.Year % 100u);
     text[4] = '-';
-    putpair(text + 5, dt.Month);
+    puttwodigits(text + 5, dt.Month);
     text[7] = '-';
-    putpair(text + 8, dt.Day);
+    puttwodigits(text + 8, dt.Day);
 }
 
 }  // namespace
@@ -98,11 +89,11 @@ shortstring<isostampwidth> isostamp(std::int32_t packed) {
     char text[isostampwidth];
     putisodate(text, dt);
     text[10] = 'T';
-    putpair(text + 11, dt.Hour);
+    puttwodigits(text + 11, dt.Hour);
     text[13] = ':';
-    putpair(text + 14, dt.Min);
+    puttwodigits(text + 14, dt.Min);
     text[16] = ':';
-    putpair(text + 17, dt.Sec);
+    puttwodigits(text + 17, dt.Sec);
     shortstring<isostampwidth> result;
     result.assignprefix(text, isostampwidth);
     return result;
@@ -114,10 +105,10 @@ shortstring<datewidth> date(std::int32_t packed) {
     // zeroesw(Year, 4), zeroesw(Month, 2) and zeroesw(Day, 2): the year is 1980 to 2107, the
     // month at most 15 and the day at most 31, so each is exactly its width, written in pairs.
     char text[datewidth];
-    putpair(text, dt.Year / 100u);
-    putpair(text + 2, dt.Year % 100u);
-    putpair(text + 4, dt.Month);
-    putpair(text + 6, dt.Day);
+    puttwodigits(text, dt.Year / 100u);
+    puttwodigits(text + 2, dt.Year % 100u);
+    puttwodigits(text + 4, dt.Month);
+    puttwodigits(text + 6, dt.Day);
     shortstring<datewidth> result;
     result.assignprefix(text, datewidth);
     return result;

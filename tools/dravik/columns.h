@@ -125,9 +125,9 @@ inline shortstring<32> heldkeys(const usertype& user) {
         // Only positions inside the text count; past its end, none is held.
         const std::size_t inside = std::min<std::size_t>(user.keys.size() - std::min(user.keys.size(), 8 * group), 8);
         const unsigned held = bytesnot(keys + 8 * group, ' ') & ((1u << inside) - 1);
-        const heldletters& group_letters = heldpatterns[group][held];
-        std::memcpy(letters + count, group_letters.letters.data(), 8);
-        count += group_letters.count;
+        const heldletters& grouped = heldpatterns[group][held];
+        std::memcpy(letters + count, grouped.letters.data(), 8);
+        count += grouped.count;
     }
     shortstring<32> result;
     result.assignprefix(letters, count);

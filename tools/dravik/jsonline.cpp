@@ -97,12 +97,8 @@ public:
     void text(const shortstring<Capacity>& text) {
         name();
         *at_++ = '"';
-        const char* bytes = text.storage().data();
-        // One look a byte, with no branch: cheaper than the table's copy of each.
-        bool asis = true;
-        for (char c : text.view()) asis &= asisinjson[static_cast<unsigned char>(c)];
-        if (asis) {
-            std::memcpy(at_, bytes, Capacity);  // of a known size: quicker than any size
+        if (everybytein(asisinjson, text.view())) {
+            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
             at_ += text.size();
         } else {
             for (char c : text.view()) {

@@ -47,10 +47,7 @@ public:
     void text(const shortstring<Capacity>& text) {
         comma();
         *at_++ = '\'';
-        // One look a byte, with no branch: cheaper than the table's copy of each.
-        bool asis = keepscontrols_;
-        for (char c : text.view()) asis &= asis_[static_cast<unsigned char>(c)];
-        if (asis) {
+        if (keepscontrols_ && everybytein(asis_, text.view())) {
             std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
             at_ += text.size();
         } else {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/common/native.h"
@@ -231,7 +230,7 @@ std::error_code cut(file f, std::uint64_t size) {
 
 ioresult write(file f, std::string_view bytes) { return posix::writefd(fdof(f), !f.waits, bytes); }
 
-std::size_t waitingpiece(file f) { return std::max(posix::waitingpiece, posix::pipefree(fdof(f))); }
+std::size_t waitingpiece(file f) { return posix::wholepiece(fdof(f)); }
 
 std::error_code close(file f) {
     // An interrupted close has still released the descriptor, and its data is not lost.

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/common/native.h"
@@ -20,11 +19,7 @@ class fdsink final : public outsink {
 public:
     explicit fdsink(int fd) : fd_(fd), atonce_(posix::takesatonce(fd)) {}
     ioresult writeall(std::string_view bytes) override { return posix::writefd(fd_, atonce_, bytes); }
-    // Whole lines go in pieces that the stream takes at once: as much as a pipe has room for,
-    // or PIPE_BUF, which a pipe with any room takes whole.
-    std::size_t wholepiece() const override {
-        return atonce_ ? 0 : std::max(posix::waitingpiece, posix::pipefree(fd_));
-    }
+    std::size_t wholepiece() const override { return atonce_ ? 0 : posix::wholepiece(fd_); }
     std::error_code takeback(std::uint64_t count) override {
         struct stat info = {};
         if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < count)

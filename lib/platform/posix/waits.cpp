@@ -18,9 +18,10 @@
 
 namespace vorn::posix {
 
-const std::size_t waitingpiece = PIPE_BUF;
-
 namespace {
+
+// The pieces a write that may wait is made in: no more than a pipe takes whole when it has room.
+constexpr std::size_t waitingpiece = PIPE_BUF;
 
 // Whether a call failed only because a non-blocking descriptor had no room or no data yet.
 bool wouldblock(int error) {
@@ -50,8 +51,8 @@ bool roomnow(int fd) {
     return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLOUT) != 0;
 }
 
-}  // namespace
-
+// The bytes the pipe fd takes now without making its writer wait, as far as that can be told:
+// 0 where it cannot (not a pipe, or a system that does not say).
 std::size_t pipefree(int fd) {
 #if defined(F_GETPIPE_SZ) && defined(FIONREAD)
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
@@ -68,8 +69,6 @@ std::size_t pipefree(int fd) {
     return 0;
 #endif
 }
-
-namespace {
 
 // Writes each piece only once the stream has room for all of it, so that no write waits with
 // the signals held back, and a non-blocking stream is waited for, not failed: a pipe's room is
@@ -123,6 +122,8 @@ ioresult writewaiting(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::size_t wholepiece(int fd) { return std::max(waitingpiece, pipefree(fd)); }
 
 bool takesatonce(int fd) {
     struct stat info = {};

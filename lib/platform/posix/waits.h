@@ -13,12 +13,10 @@ namespace vorn::posix {
 // device does; a terminal, a pipe or a socket may make the writer wait.
 [[nodiscard]] bool takesatonce(int fd);
 
-// The pieces a write that may wait is made in: no more than a pipe takes whole when it has room.
-extern const std::size_t waitingpiece;
-
-// The bytes the pipe fd takes now without making its writer wait, as far as that can be told:
-// 0 where it cannot (not a pipe, or a system that does not say).
-[[nodiscard]] std::size_t pipefree(int fd);
+// The most bytes of whole lines that a write to fd, which may wait, is to take in one piece:
+// as much as a pipe has room for now, or at least PIPE_BUF, which a pipe with any room takes
+// whole.
+[[nodiscard]] std::size_t wholepiece(int fd);
 
 // Writes all of bytes to fd: straight through when it takes writes at once, else in pieces
 // that each wait for room first.
