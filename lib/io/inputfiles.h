@@ -21,6 +21,11 @@ public:
     // Waits until a write to the file that another process has under way has ended, where the
     // system lets a reader wait for one; a write that begins later is not waited for.
     virtual void awaitwrites() {}
+    // A stamp of the file's last change (its status-change time in nanoseconds), where the
+    // system keeps one: a write that begins after a stamp was taken gives the next stamp another
+    // value, on systems whose file times are fine enough to tell (see the README). Nothing where
+    // there is none; then a reader has only its reads to compare.
+    virtual std::optional<std::uint64_t> changestamp() { return std::nullopt; }
     // Closes the file and releases the object. Called by inputfileptr only.
     virtual void release() noexcept = 0;
 

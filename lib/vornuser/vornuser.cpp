@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <utility>
 
 #include "platform/files.h"
 #include "vornuser/unpack.h"
@@ -18,13 +20,14 @@ public:
     std::string_view words(int value) const noexcept override {
         switch (static_cast<userfileerror>(value)) {
             case userfileerror::too_short: return "too short to hold a user record";
+            case userfileerror::shortened: return "got shorter while it was read: the board was rewriting it";
+            case userfileerror::unsettled:
+                return "a record kept changing while it was read: the board kept rewriting it";
         }
         return "unknown error";
     }
-    std::error_condition default_error_condition(int value) const noexcept override {
-        if (static_cast<userfileerror>(value) == userfileerror::too_short) return iocondition::short_read;
-        return {value, *this};
-    }
+    // Each is a read that could not deliver the records the file must hold.
+    std::error_condition default_error_condition(int) const noexcept override { return iocondition::short_read; }
 };
 
 std::uint16_t stridefrom(std::uint8_t struct_len) { return struct_len == 0 ? oldstride : struct_len; }
@@ -32,9 +35,9 @@ std::uint16_t stridefrom(std::uint8_t struct_len) { return struct_len == 0 ? old
 // Whole records read ahead are taken in blocks of this size.
 constexpr std::size_t blocksize = std::size_t{64} * 1024;
 
-// How often a record that changes between two reads is read again before the last read
-// stands: a board rewrites a record in one write, so two reads in a row agree at once after it.
-constexpr int maxrereads = 8;
+// How long a record that keeps changing is read again before it is given up: ample for a board
+// that rewrites it without pause to leave a moment between two writes, short enough for cron.
+constexpr std::chrono::milliseconds settletime{2000};
 
 // The user file as the library reads it: the file and its stride, the records read ahead, and
 // where the file comes from.
@@ -78,6 +81,10 @@ public:
                 return false;
             }
         }
+        openedsize_ = opened->size().value_or(0);
+        shrank_ = false;
+        readerror_.clear();
+        pending_ = {};
         file_ = std::move(opened);
         return true;
     }
@@ -85,9 +92,20 @@ public:
     void close() {
         file_.reset();
         block_.count = 0;
+        pending_ = {};
     }
 
-    std::optional<recordbytes> read(std::uint16_t n) { return file_ ? fromblock(n) : alone(n); }
+    std::optional<recordbytes> read(std::uint16_t n) {
+        readerror_.clear();
+        return file_ ? fromblock(n) : alone(n);
+    }
+
+    // Why what was read since the open cannot stand as the file's whole: a read that failed, a
+    // record that never settled, or a file found shorter than it was when opened.
+    std::error_code fault() const {
+        if (readerror_) return readerror_;
+        return shrank_ ? make_error_code(userfileerror::shortened) : std::error_code{};
+    }
     bool ready(std::uint16_t n) const { return file_ && n >= block_.first && n < block_.first + block_.count; }
 
     std::optional<std::uint64_t> records() {
@@ -131,6 +149,7 @@ private:
     // Reads record n whole into record; false when its bytes are not all there.
     bool readrecord(std::uint32_t n, std::span<std::uint8_t> record) {
         const ioresult result = file_->readat(recordoffset(n), record);
+        if (result.error) readerror_ = result.error;
         return !result.error && result.count == record.size();
     }
 
@@ -141,46 +160,75 @@ private:
         return std::min<std::uint32_t>(most, static_cast<std::uint32_t>((got - wanted) / length + 1));
     }
 
-    // Reads record n on its own until two reads in a row agree, the last read ending in record,
-    // each after any write under way has ended. False when the record is no longer whole.
+    // Reads record n on its own until a read of it is proved whole: two reads alike, each after
+    // any write under way has ended, and, where the file has a change stamp, no write begun
+    // between the first look and the last. The proved read ends in record. Tried for the
+    // settling time; false, with the reason set, when the record is no longer whole, a read
+    // fails, or it never settles.
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
-        std::array<std::uint8_t, userbufsize> again;
-        const std::span<std::uint8_t> reread(again.data(), record.size());
-        for (int attempt = 0; attempt < maxrereads; ++attempt) {
+        std::array<std::uint8_t, userbufsize> firstread, secondread;
+        const std::span<std::uint8_t> first(firstread.data(), record.size()), second(secondread.data(), record.size());
+        const auto deadline = std::chrono::steady_clock::now() + settletime;
+        for (;;) {
+            const std::optional<std::uint64_t> before = file_->changestamp();
             file_->awaitwrites();
-            if (!readrecord(n, reread)) return false;
-            const bool agree = std::equal(reread.begin(), reread.end(), record.begin());
-            std::copy(reread.begin(), reread.end(), record.begin());
-            if (agree) return true;
+            if (!readrecord(n, first)) return false;
+            file_->awaitwrites();
+            if (!readrecord(n, second)) return false;
+            if (before == file_->changestamp() && std::equal(first.begin(), first.end(), second.begin())) {
+                std::copy(second.begin(), second.end(), record.begin());
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                readerror_ = userfileerror::unsettled;
+                return false;
+            }
         }
-        return true;
     }
 
-    // Reads the block of records from user first on, twice, and keeps the records both reads
-    // deliver whole and alike, settling those that differ. False when not even record first is
-    // whole.
+    // Notes a file found shorter than it was when opened: the board truncated it to write it
+    // anew, and the records read before and after belong to different files.
+    void checksize() {
+        const std::optional<std::uint64_t> size = file_->size();
+        if (size && *size < openedsize_) shrank_ = true;
+    }
+
+    // Reads the block of records from user first on, twice, each read after any write under way
+    // has ended. Where no write began between the first look at the file's change stamp and the
+    // last, and both reads agree, the block stands. Else every record of it is settled on its
+    // own (without a stamp: every record the two reads disagree on). False when not even record
+    // first is whole; a record that cannot be settled ends the block before it.
     bool readblock(std::uint32_t first) {
         const std::size_t length = recordlength(), wanted = recordwanted();
         const auto most = static_cast<std::uint32_t>(blocksize / length);
         const std::size_t span = std::size_t{most} * length;
         block_.count = 0;
+        checksize();
+        const std::optional<std::uint64_t> before = file_->changestamp();
         const ioresult read = file_->readat(recordoffset(first), {block_.bytes.data(), span});
-        if (read.error) return false;
-        // A write under way during the first read has ended by the second: a record it left half
-        // written the first time reads otherwise the second, and is read again until it stands.
+        if (read.error) {
+            readerror_ = read.error;
+            return false;
+        }
         file_->awaitwrites();
         const ioresult check = file_->readat(recordoffset(first), {block_.check.data(), span});
-        if (check.error) return false;
+        if (check.error) {
+            readerror_ = check.error;
+            return false;
+        }
+        const bool unchanged = before == file_->changestamp();
 
         std::uint32_t count = std::min(wholerecords(read.count, most), wholerecords(check.count, most));
-        if (!std::equal(block_.bytes.begin(), block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
-                        block_.check.begin())) {
+        const bool alike =
+            std::equal(block_.bytes.begin(), block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
+                       block_.check.begin());
+        if (!unchanged || !alike) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::span<std::uint8_t> record(block_.bytes.data() + i * length, wanted);
                 const std::span<const std::uint8_t> checked(block_.check.data() + i * length, wanted);
-                if (std::equal(record.begin(), record.end(), checked.begin())) continue;
-                std::copy(checked.begin(), checked.end(), record.begin());
+                if (!before && std::equal(record.begin(), record.end(), checked.begin())) continue;
                 if (!settle(first + i, record)) {
+                    if (i > 0 && readerror_) pending_ = {first + i, std::exchange(readerror_, {})};
                     count = i;
                     break;
                 }
@@ -203,7 +251,15 @@ private:
 
     std::optional<recordbytes> fromblock(std::uint16_t n) {
         if (n < block_.first || n >= block_.first + block_.count) {
-            if (!readblock(n)) return std::nullopt;
+            if (pending_.error && n == pending_.at) {
+                readerror_ = pending_.error;
+                return std::nullopt;
+            }
+            if (!readblock(n)) {
+                // A read that ends before the size the file had when it was opened ends a part.
+                if (!readerror_ && recordoffset(n) + recordwanted() <= openedsize_) shrank_ = true;
+                return std::nullopt;
+            }
         }
         return aswhole(block_.bytes.data() + std::size_t{n - block_.first} * recordlength());
     }
@@ -224,6 +280,14 @@ private:
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
     bool openfailedreading_ = false;
+    std::uint64_t openedsize_ = 0;  // the file's size when it was opened
+    bool shrank_ = false;           // found shorter than that since
+    std::error_code readerror_;     // why the last read delivered nothing, or a record not settled
+    // A record a block read could not settle, after the records before it that it could.
+    struct {
+        std::uint32_t at = 0;
+        std::error_code error;
+    } pending_;
     recordblock block_;
     userbuftype padded_;
     userbuftype single_;
@@ -267,6 +331,7 @@ void useuserfile(const char* path) { reader.usepath(path); }
 std::string_view userfilepath() { return reader.path(); }
 openfailure userfileopenerror() { return reader.openerror(); }
 std::optional<std::uint64_t> userfilerecords() { return reader.records(); }
+std::error_code userfilefault() { return reader.fault(); }
 
 void setuserfilesource(inputfiles* files) { reader.usefiles(files); }
 

@@ -24,21 +24,22 @@ void vornuserstartup();
 // first open of the run also fixes the stride from record 0, which needs its first 162
 // bytes; when they are not there the open fails. True when the file is now open. Called
 // while the file is already open, it keeps that file open as it is and returns true.
-bool openvornuser();
+[[nodiscard]] bool openvornuser();
 
 // Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
 // record taken as zeros. True when all those bytes were there and user now holds the record;
 // on false, user is unchanged.
 //
 // While the file is open, whole records are read ahead in blocks of up to 64 KiB, each block
-// read twice: a record that the board was writing meanwhile, so that the two reads differ, is
-// read again on its own until two reads agree. A short block read ends the block, not the
-// file: the scan ends where a read from a record boundary gives less than a record.
-bool readvornuser(std::uint16_t n, usertype& user);
+// read twice: a block that the board wrote meanwhile has each of its records read again on its
+// own until a read of it is proved whole (see userfilefault for one that never is). A short
+// block read ends the block, not the file: the scan ends where a read from a record boundary
+// gives less than a record.
+[[nodiscard]] bool readvornuser(std::uint16_t n, usertype& user);
 
 // The stored bytes of user n as readvornuser reads them, for a caller that unpacks only what
 // it needs; valid until the next read or close. Nothing when the record cannot be read.
-std::optional<recordbytes> readvornrecord(std::uint16_t n);
+[[nodiscard]] std::optional<recordbytes> readvornrecord(std::uint16_t n);
 
 // Whether user n is read ahead already, so that reading it reads nothing from the file.
 bool userrecordready(std::uint16_t n);
@@ -68,6 +69,14 @@ openfailure userfileopenerror();
 // The number of whole records in the open file, as a scan would count them if user numbers
 // went on for ever; nothing when the file is not open or its size cannot be told.
 std::optional<std::uint64_t> userfilerecords();
+
+// Why the records read since the user file was last opened cannot stand as the file's whole,
+// or why the last read delivered nothing when the file had more: the system's error of a read
+// that failed, userfileerror::unsettled for a record that kept changing for the settling time
+// (two seconds), or userfileerror::shortened when the file was found shorter than it was when
+// opened, or a read ended before that size (the board was rewriting it). Empty when every read
+// stood and the last one that delivered nothing met the end of the file.
+[[nodiscard]] std::error_code userfilefault();
 
 // Holds the user file open for a scan: opened on construction, closed on every way out.
 class userfilescan {

@@ -21,3 +21,13 @@ void stoporwarnunopened(const runsettings& run) {
 }
 
 }  // namespace vorn
+
+namespace vorn {
+
+void stoporwarnunread(const runsettings& run, std::error_code fault) {
+    if (!fault) return;
+    if (unattended(run)) throwioerror(fault, ioop::read, {at::user_file, at::read}, userfilepath());
+    if (run.diag) run.diag->say(userfilepath(), fault);
+}
+
+}  // namespace vorn

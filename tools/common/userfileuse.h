@@ -19,4 +19,10 @@ bool unattended(const runsettings& run);
 // on as with an empty board.
 void stoporwarnunopened(const runsettings& run);
 
+// Called with what kept the user file from being read whole (userfilefault): a failed read, a
+// record that never settled, a file that got shorter. In a run that is unattended it is an
+// error: the program stops with its run-time error, before any export takes the place of the
+// last one. Else it is said on standard error, and the program goes on with what it read.
+void stoporwarnunread(const runsettings& run, std::error_code fault);
+
 }  // namespace vorn

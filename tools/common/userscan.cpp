@@ -14,8 +14,14 @@ void writecounts(console& con, const scanresult& result) {
     con.writeln(decimal(result.reported), " users reported, ");
 }
 
+std::uint64_t unreadrecords() {
+    const std::uint64_t records = userfilerecords().value_or(userlimit);
+    return records > userlimit ? records - userlimit : 0;
+}
+
 void reportscan(const runsettings& run, const scanresult& result) {
     if (!result.opened) stoporwarnunopened(run);
+    stoporwarnunread(run, result.fault);
     if (result.unread == 0 || !run.diag) return;
     const decimal unread(static_cast<std::int64_t>(result.unread));
     constexpr std::string_view many = " records were not read", limit = ": user numbers end at 65535";

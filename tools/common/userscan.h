@@ -19,7 +19,13 @@ struct scanresult {
     std::uint32_t reported = 0;  // records selected
     bool opened = false;         // whether the user file opened at all
     std::uint64_t unread = 0;    // whole records past the last user number
+    // Why what was read cannot stand as the board's users (see userfilefault), or nothing.
+    std::error_code fault;
 };
+
+// The whole records of the open user file past the last user number; none when it holds no
+// more, or got shorter meanwhile.
+std::uint64_t unreadrecords();
 
 // Calls report(number, record) with the user number and the stored bytes of every user that
 // select(record) takes, for the caller to unpack what it shows. Before each read of the file,
@@ -44,7 +50,8 @@ scanresult scanusers(console& con, Select&& select, Report&& report) {
         }
         ++result.scanned;
     }
-    if (result.scanned == userlimit) result.unread = userfilerecords().value_or(userlimit) - userlimit;
+    if (result.scanned == userlimit) result.unread = unreadrecords();
+    result.fault = userfilefault();
     return result;
 }
 
@@ -52,8 +59,8 @@ scanresult scanusers(console& con, Select&& select, Report&& report) {
 void writecounts(console& con, const scanresult& result);
 
 // What the program says of a scan beside its count lines: that the user file could not be
-// opened (or, named on the command line, the run-time error stop for it), and how many records
-// lay past the last user number.
+// opened, or was not read whole (in a run that asks nothing, the run-time error stop for
+// either), and how many records lay past the last user number.
 void reportscan(const runsettings& run, const scanresult& result);
 
 }  // namespace vorn

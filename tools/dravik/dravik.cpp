@@ -1,7 +1,9 @@
 #include "dravik/dravik.h"
 
 #include <array>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
@@ -11,6 +13,7 @@
 #include "dravik/sqlline.h"
 #include "runtime/textfile.h"
 #include "vornuser/unpack.h"
+#include "vornuser/userfileerror.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -112,31 +115,27 @@ const programinfo dravikinfo = {
     checkline,
 };
 
-int dravik(console& con, const runsettings& run) {
-    startuserfile(run);
-    // In a run that asks nothing, the user file must open before the export is touched.
-    if (unattended(run)) {
-        if (!openvornuser()) stoporwarnunopened(run);
-        closevornuser();
-    }
-    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
+namespace {
 
-    // The export exists before the user file is opened; when it cannot be created, the user
-    // file is not touched at all. It is never the user file itself, whatever links join them.
-    // An export named with -o, or made by a run that asks nothing, replaces the last one whole
-    // when it is complete; the dialogue's USER.CSV is written in place, as ever.
-    const outputtarget target =
-        tostandardoutput(run) ? outputtarget{"standard output", outputtarget::how::standardoutput}
-        : run.output || run.operand
-            ? outputtarget{run.output ? run.output : defaultexport(run.format), outputtarget::how::replace, partial}
-            : outputtarget{defaultexport(run.format), outputtarget::how::inplace};
-    std::array<char, outputbuffersize> buffer;  // the export's lines until they are written out
+// How often a run that asks nothing starts its export again when the board rewrote the user
+// file under it, and how long it leaves the board to finish before it does.
+constexpr int exporttries = 3;
+constexpr std::chrono::milliseconds retrypause{500};
+
+// The export's lines until they are written out: static, so that the stack stays small.
+std::array<char, outputbuffersize> exportbuffer;
+
+// Writes the export of the users key selects, and returns the scan. The export takes the last
+// one's place only when the scan read the user file whole, or in the dialogue, which keeps
+// what it read as it always did; else it is abandoned, and the last export stays.
+// The console's empty line before the names follows the export's head in the first try only.
+scanresult writeexport(console& con, const runsettings& run, char key, const outputtarget& target, bool first) {
     textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
-                        buffer, run.format == exportformat::csv ? "\r\n" : "\n");
+                        exportbuffer, run.format == exportformat::csv ? "\r\n" : "\n");
     outputfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
     exportlines lines(run, outputfile);
     lines.head();
-    con.writeln();
+    if (first) con.writeln();
 
     usertype user;
     const scanresult result = scanusers(
@@ -150,8 +149,42 @@ int dravik(console& con, const runsettings& run) {
             lines.user(number, user);
             con.commitln();
         });
+    if (result.fault && unattended(run)) return result;
     lines.tail();
     outputfile.close();
+    return result;
+}
+
+}  // namespace
+
+int dravik(console& con, const runsettings& run) {
+    startuserfile(run);
+    // In a run that asks nothing, the user file is open before the export is touched, and
+    // stays open for the scan: what is exported is the file that was checked.
+    const bool asksnothing = unattended(run);
+    if (asksnothing && !openvornuser()) stoporwarnunopened(run);
+    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
+
+    // The export is never the user file itself, whatever links join them. In the dialogue it
+    // exists before the user file is opened; when it cannot be created, the user file is not
+    // touched at all. An export named with -o, or made by a run that asks nothing, replaces
+    // the last one whole when it is complete; the dialogue's USER.CSV is written in place, as
+    // ever.
+    const outputtarget target =
+        tostandardoutput(run) ? outputtarget{"standard output", outputtarget::how::standardoutput}
+        : run.output || run.operand
+            ? outputtarget{run.output ? run.output : defaultexport(run.format), outputtarget::how::replace, partial}
+            : outputtarget{defaultexport(run.format), outputtarget::how::inplace};
+    scanresult result = writeexport(con, run, key, target, true);
+    // A board that rewrote the file under the scan has left a part or a mix: read it again
+    // from the first user, where the part can still be taken back.
+    for (int tries = 1; asksnothing && target.way == outputtarget::how::replace && tries < exporttries &&
+                        result.fault == userfileerror::shortened;
+         ++tries) {
+        std::this_thread::sleep_for(retrypause);
+        if (!openvornuser()) stoporwarnunopened(run);
+        result = writeexport(con, run, key, target, false);
+    }
 
     reportscan(run, result);
     writecounts(con, result);

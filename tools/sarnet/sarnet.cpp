@@ -126,6 +126,7 @@ int showbyname(console& con, const runsettings& run, std::string_view name) {
             showuser(con, user);
         });
     if (!result.opened) stoporwarnunopened(run);
+    stoporwarnunread(run, result.fault);
     if (result.reported > 0) return 0;
     if (run.diag) {
         // No stored name is longer than 36 characters, or three times that shown.
@@ -178,6 +179,7 @@ int sarnet(console& con, const runsettings& run) {
     usertype user;
     if (!readvornuser(i, user)) {
         stoporwarnunopened(run);
+        stoporwarnunread(run, userfilefault());
         if (unattended(run)) sayhowmany(run);
         con.writeln("Unable to read ", nametext{userfilepath()});
         con.writeln();

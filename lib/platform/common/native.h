@@ -33,6 +33,9 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer);
 // Waits until a write to the file under way in another process has ended, where the system
 // lets a reader wait for one.
 void awaitwrites(file f);
+// The stamp of the file's last change, where the system keeps one fine enough to tell writes
+// apart (inputfile::changestamp).
+[[nodiscard]] std::optional<std::uint64_t> changestamp(file f);
 // The size of a regular file, when it can be told.
 [[nodiscard]] std::optional<std::uint64_t> filesize(file f);
 

@@ -107,6 +107,17 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer) {
 // Elsewhere it may not wait; then the reader's two reads of every record are what holds.
 void awaitwrites(file f) { (void)::lseek(fdof(f), 0, SEEK_DATA); }
 
+// The status-change time, which every write(2) sets under the inode's lock before it copies a
+// byte. Since Linux 6.13 ext4, xfs, btrfs and tmpfs give it in fine grain once it has been
+// asked for, so that a write after a look always shows; elsewhere a write within the same
+// clock tick may leave it as it was.
+std::optional<std::uint64_t> changestamp(file f) {
+    struct stat info = {};
+    if (::fstat(fdof(f), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
+}
+
 std::optional<std::uint64_t> filesize(file f) {
     struct stat info = {};
     if (::fstat(fdof(f), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;

@@ -52,6 +52,10 @@ ioresult readat(file f, std::uint64_t offset, std::span<std::uint8_t> buffer) {
 // record are what holds there.
 void awaitwrites(file) {}
 
+// NTFS updates a file's change time lazily, not under a lock a reader could order itself by: no
+// stamp, and the two reads of every record stand alone.
+std::optional<std::uint64_t> changestamp(file) { return std::nullopt; }
+
 std::optional<std::uint64_t> filesize(file f) {
     LARGE_INTEGER bytes = {};
     if (!::GetFileSizeEx(tohandle(f), &bytes)) return std::nullopt;
