@@ -10,6 +10,9 @@ public:
     std::string_view words(int value) const noexcept override {
         switch (static_cast<fileerror>(value)) {
             case fileerror::kept_file: return "is the file it must never be";
+            case fileerror::standard_output: return "is standard output's file (-o - writes the export there)";
+            case fileerror::partial_in_the_way:
+                return "a file of its partial export's name is in the way, and no run left it";
         }
         return "unknown error";
     }

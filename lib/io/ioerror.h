@@ -23,6 +23,11 @@ public:
 // through links), such as the input it is made from.
 enum class fileerror {
     kept_file = 1,
+    // An export that is the regular file standard output writes: console and export would
+    // write over each other (-o - puts the export there).
+    standard_output,
+    // A file of the partial export's name that no run of the program provably left.
+    partial_in_the_way,
 };
 const wordedcategory& filecategory();
 inline std::error_code make_error_code(fileerror e) { return {static_cast<int>(e), filecategory()}; }

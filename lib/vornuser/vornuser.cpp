@@ -160,25 +160,25 @@ private:
         return std::min<std::uint32_t>(most, static_cast<std::uint32_t>((got - wanted) / length + 1));
     }
 
-    // Reads record n on its own until a read of it is proved whole: two reads alike, each after
-    // any write under way has ended, and, where the file has a change stamp, no write begun
-    // between the first look and the last. The proved read ends in record. Tried for the
-    // settling time; false, with the reason set, when the record is no longer whole, a read
-    // fails, or it never settles.
+    // Reads record n on its own, record holding the last read of it, until a read that stands
+    // agrees with the read before it, and ends in record. A read stands when it came after any
+    // write under way had ended and, where the file has a change stamp, no write began between
+    // the look at the stamp before it and the look after (where the stamp is fine enough, that
+    // alone proves it whole; elsewhere the agreement is what holds). Tried for the settling time;
+    // false, with the reason set, when the record is no longer whole, a read fails, or it never
+    // settles.
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
-        std::array<std::uint8_t, userbufsize> firstread, secondread;
-        const std::span<std::uint8_t> first(firstread.data(), record.size()), second(secondread.data(), record.size());
+        std::array<std::uint8_t, userbufsize> again;
+        const std::span<std::uint8_t> read(again.data(), record.size());
         const auto deadline = std::chrono::steady_clock::now() + settletime;
         for (;;) {
             const std::optional<std::uint64_t> before = file_->changestamp();
             file_->awaitwrites();
-            if (!readrecord(n, first)) return false;
-            file_->awaitwrites();
-            if (!readrecord(n, second)) return false;
-            if (before == file_->changestamp() && std::equal(first.begin(), first.end(), second.begin())) {
-                std::copy(second.begin(), second.end(), record.begin());
-                return true;
-            }
+            if (!readrecord(n, read)) return false;
+            const bool stands = before == file_->changestamp();
+            const bool agrees = std::equal(read.begin(), read.end(), record.begin());
+            std::copy(read.begin(), read.end(), record.begin());
+            if (stands && agrees) return true;
             if (std::chrono::steady_clock::now() >= deadline) {
                 readerror_ = userfileerror::unsettled;
                 return false;
@@ -193,10 +193,10 @@ private:
         if (size && *size < openedsize_) shrank_ = true;
     }
 
-    // Reads the block of records from user first on, twice, each read after any write under way
-    // has ended. Where no write began between the first look at the file's change stamp and the
-    // last, and both reads agree, the block stands. Else every record of it is settled on its
-    // own (without a stamp: every record the two reads disagree on). False when not even record
+    // Reads the block of records from user first on, twice, the second read after any write
+    // under way has ended. Where no write began between the look at the file's change stamp
+    // before the first read and the look after the second, and the reads agree, the block
+    // stands as read. Else the records the two reads disagree on are settled on their own. False when not even record
     // first is whole; a record that cannot be settled ends the block before it.
     bool readblock(std::uint32_t first) {
         const std::size_t length = recordlength(), wanted = recordwanted();
@@ -216,17 +216,19 @@ private:
             readerror_ = check.error;
             return false;
         }
-        const bool unchanged = before == file_->changestamp();
+        const bool unchanged = before && before == file_->changestamp();
 
         std::uint32_t count = std::min(wholerecords(read.count, most), wholerecords(check.count, most));
-        const bool alike =
-            std::equal(block_.bytes.begin(), block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
-                       block_.check.begin());
-        if (!unchanged || !alike) {
+        // A write begun before the first look may have ended in between: then the reads differ.
+        const bool alike = unchanged && std::equal(block_.bytes.begin(),
+                                                   block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
+                                                   block_.check.begin());
+        if (!alike) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::span<std::uint8_t> record(block_.bytes.data() + i * length, wanted);
                 const std::span<const std::uint8_t> checked(block_.check.data() + i * length, wanted);
-                if (!before && std::equal(record.begin(), record.end(), checked.begin())) continue;
+                if (std::equal(record.begin(), record.end(), checked.begin())) continue;
+                std::copy(checked.begin(), checked.end(), record.begin());
                 if (!settle(first + i, record)) {
                     if (i > 0 && readerror_) pending_ = {first + i, std::exchange(readerror_, {})};
                     count = i;

@@ -151,6 +151,12 @@ public:
             error = fileerror::kept_file;
             return nullptr;
         }
+        // Console and export would write over each other in the same file.
+        if (native::isstandardoutputfile(opened->h)) {
+            (void)native::close(*opened);
+            error = fileerror::standard_output;
+            return nullptr;
+        }
         if (native::cuttable(*opened)) {
             if (std::error_code cut = native::cut(*opened, 0)) {
                 (void)native::close(*opened);
@@ -173,7 +179,7 @@ public:
             error = std::make_error_code(std::errc::too_many_files_open);
             return nullptr;
         }
-        switch (native::openreplacement(name, suffix, slot->replacement(), error)) {
+        switch (native::openreplacement(name, suffix, keep, slot->replacement(), error)) {
             case native::replacing::opened: slot->takereplacement(); return outputfileptr(slot);
             case native::replacing::inplace: return create(name, keep, error);
             case native::replacing::failed: break;

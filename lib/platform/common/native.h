@@ -43,6 +43,8 @@ void awaitwrites(file f);
 [[nodiscard]] std::optional<file> openforwriting(const char* name, std::error_code& error);
 // Whether the open file is the file named name, reached through any links.
 [[nodiscard]] bool samefile(handle opened, const char* name);
+// Whether the open file is a regular file that standard output writes too.
+[[nodiscard]] bool isstandardoutputfile(handle opened);
 // Whether name leads, through any links, to the file keep leads to, or to where it would be:
 // one file, or one place for a file that is not there yet.
 [[nodiscard]] bool leadstosame(const char* name, const char* keep);
@@ -70,19 +72,26 @@ struct pathname {
 // A new file beside the file a name leads to, to take its place when it is whole.
 struct replacement {
     file f;
-    pathname target;     // the file it is to take the place of, links followed
-    pathname temporary;  // where it is written meanwhile
+    handle folder = -1;          // the open folder both live in (POSIX); -1 where names are whole paths
+    pathname target;             // the file it is to take the place of, links followed
+    pathname temporary;          // where it is written meanwhile
+    const char* keep = nullptr;  // the file it must never take the place of
 };
 enum class replacing {
     opened,   // the replacement is open
     inplace,  // the name leads to no regular file: nothing was opened, the file is written in place
     failed,
 };
-// Opens the replacement of the file name leads to, as target and the suffix: one left there by
-// a run that died is removed first; one that another run is writing is an error.
-[[nodiscard]] replacing openreplacement(const char* name, std::string_view suffix, replacement& r,
+// Opens the replacement of the file name leads to, as target and the suffix, never where it
+// would take the place of keep (fileerror::kept_file) or of standard output's file
+// (fileerror::standard_output), nor of a file the caller may not write. A file of the
+// temporary name is removed first only when it is provably one a run that died left; else it
+// is an error (fileerror::partial_in_the_way, or EBUSY for one another run is writing).
+[[nodiscard]] replacing openreplacement(const char* name, std::string_view suffix, const char* keep, replacement& r,
                                         std::error_code& error);
-// Makes the replacement reach the disk, renames it over its target and closes it.
+// Makes the replacement reach the disk, gives it the old file's owner, group, permissions and
+// extended attributes where the caller may, checks once more that the name it takes is not
+// keep's file, renames it over its target and closes it.
 [[nodiscard]] std::error_code commitreplacement(replacement& r);
 // Closes the replacement and removes it; its target stays as it was.
 void abandonreplacement(replacement& r) noexcept;

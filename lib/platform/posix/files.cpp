@@ -11,6 +11,7 @@
 
 #include "platform/common/native.h"
 #include "platform/posix/errno.h"
+#include "platform/posix/paths.h"
 #include "platform/posix/waits.h"
 
 namespace vorn::native {
@@ -18,59 +19,6 @@ namespace vorn::native {
 namespace {
 
 int fdof(file f) { return static_cast<int>(f.h); }
-
-static_assert(pathmax >= PATH_MAX, "a path of the system fits a pathname");
-
-// The folder part of a path ("." when it has none) and its last part.
-std::string_view folderof(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return ".";
-    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
-}
-std::string_view leafof(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The path name finally leads to through its symbolic links, whether a file is there or not;
-// false when the links go round or too deep (ELOOP), or a path grows too long.
-bool followlinks(const char* name, pathname& out, std::error_code& error) {
-    if (!out.assign({name})) {
-        error = posix::oserror(ENAMETOOLONG);
-        return false;
-    }
-    for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
-        struct stat info = {};
-        if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        std::array<char, pathmax> link;
-        const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
-        if (n < 0) {
-            error = posix::lasterror();
-            return false;
-        }
-        const std::string_view to(link.data(), static_cast<std::size_t>(n));
-        pathname next;
-        const bool fits = to.starts_with('/') ? next.assign({to}) : next.assign({folderof(out.view()), "/", to});
-        if (!fits) {
-            error = posix::oserror(ENAMETOOLONG);
-            return false;
-        }
-        out = next;
-    }
-    error = posix::oserror(ELOOP);
-    return false;
-}
-
-// The place a path names: its folder's real path, and its last part.
-bool placeof(const pathname& path, pathname& out) {
-    pathname folder;
-    std::array<char, PATH_MAX> real;
-    if (!folder.assign({folderof(path.view())}) || !::realpath(folder.c_str(), real.data())) return false;
-    const std::string_view base(real.data());
-    return out.assign({base, base == "/" ? "" : "/", leafof(path.view())});
-}
-
-bool samestat(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -136,98 +84,24 @@ std::optional<file> openforwriting(const char* name, std::error_code& error) {
 bool samefile(handle opened, const char* name) {
     struct stat a = {};
     struct stat b = {};
-    return ::fstat(static_cast<int>(opened), &a) == 0 && ::stat(name, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return ::fstat(static_cast<int>(opened), &a) == 0 && ::stat(name, &b) == 0 && posix::samestat(a, b);
+}
+
+bool isstandardoutputfile(handle opened) {
+    struct stat a = {};
+    struct stat b = {};
+    return ::fstat(static_cast<int>(opened), &a) == 0 && S_ISREG(a.st_mode) && ::fstat(STDOUT_FILENO, &b) == 0 &&
+           posix::samestat(a, b);
 }
 
 bool leadstosame(const char* name, const char* keep) {
     struct stat a = {};
     struct stat b = {};
-    if (::stat(name, &a) == 0 && ::stat(keep, &b) == 0 && samestat(a, b)) return true;
+    if (::stat(name, &a) == 0 && ::stat(keep, &b) == 0 && posix::samestat(a, b)) return true;
     std::error_code ignored;
     pathname to, kept, toplace, keptplace;
-    return followlinks(name, to, ignored) && followlinks(keep, kept, ignored) && placeof(to, toplace) &&
-           placeof(kept, keptplace) && toplace.view() == keptplace.view();
-}
-
-replacing openreplacement(const char* name, std::string_view suffix, replacement& r, std::error_code& error) {
-    if (!followlinks(name, r.target, error)) return replacing::failed;
-    struct stat old = {};
-    const bool exists = ::stat(r.target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) return replacing::inplace;
-    if (!r.temporary.assign({r.target.view(), suffix})) {
-        error = posix::oserror(ENAMETOOLONG);
-        return replacing::failed;
-    }
-    constexpr int newfile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(r.temporary.c_str(), newfile, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Left by a run that died, unless another run holds it locked as it writes it. A link
-        // of that name is nobody's replacement: it is removed, never followed.
-        const int other = ::open(r.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (other >= 0) {
-            const bool busy = ::flock(other, LOCK_EX | LOCK_NB) != 0;
-            ::close(other);
-            if (busy) {
-                error = posix::oserror(EBUSY);
-                return replacing::failed;
-            }
-        }
-        ::unlink(r.temporary.c_str());
-        fd = ::open(r.temporary.c_str(), newfile, 0666);
-    }
-    if (fd < 0) {
-        error = posix::lasterror();
-        return replacing::failed;
-    }
-    r.f = file{fd, false};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (exists && ::fchmod(fd, old.st_mode & 07777) != 0)) {
-        error = posix::lasterror();
-        abandonreplacement(r);
-        return replacing::failed;
-    }
-    return replacing::opened;
-}
-
-namespace {
-
-// Whether the replacement's temporary name still names its file: another run may have taken
-// the name for a leftover and put a file of its own there.
-bool stillours(const replacement& r) {
-    struct stat named = {};
-    struct stat held = {};
-    return ::lstat(r.temporary.c_str(), &named) == 0 && ::fstat(fdof(r.f), &held) == 0 && samestat(named, held);
-}
-
-}  // namespace
-
-std::error_code commitreplacement(replacement& r) {
-    std::error_code error;
-    if (!stillours(r)) {
-        error = posix::oserror(EBUSY);
-    } else if (::fsync(fdof(r.f)) != 0 || ::rename(r.temporary.c_str(), r.target.c_str()) != 0) {
-        error = posix::lasterror();
-    }
-    if (error) {
-        abandonreplacement(r);
-        return error;
-    }
-    // The rename itself reaches the disk with the folder; a file system that cannot sync a
-    // folder has nothing to lose by it.
-    pathname folder;
-    if (folder.assign({folderof(r.target.view())})) {
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            (void)::fsync(dir);
-            ::close(dir);
-        }
-    }
-    return close(r.f);
-}
-
-void abandonreplacement(replacement& r) noexcept {
-    if (stillours(r)) ::unlink(r.temporary.c_str());
-    (void)close(r.f);
+    return posix::followlinks(name, to, ignored) && posix::followlinks(keep, kept, ignored) &&
+           posix::placeof(to, toplace) && posix::placeof(kept, keptplace) && toplace.view() == keptplace.view();
 }
 
 bool cuttable(file f) {

@@ -87,6 +87,16 @@ bool samefile(handle opened, const char* name) {
     return same;
 }
 
+bool isstandardoutputfile(handle opened) {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || ::GetFileType(output) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION a = {};
+    BY_HANDLE_FILE_INFORMATION b = {};
+    return ::GetFileInformationByHandle(tohandle(opened), &a) && ::GetFileInformationByHandle(output, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow && !(a.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 namespace {
 
 // The full path of a name, for telling whether two names are one place.
@@ -113,7 +123,9 @@ bool leadstosame(const char* name, const char* keep) {
            ::CompareStringOrdinal(a.data(), -1, b.data(), -1, TRUE) == CSTR_EQUAL;
 }
 
-replacing openreplacement(const char* name, std::string_view suffix, replacement& r, std::error_code& error) {
+replacing openreplacement(const char* name, std::string_view suffix, const char* keep, replacement& r,
+                          std::error_code& error) {
+    r.keep = keep;
     if (!r.target.assign({name}) || !r.temporary.assign({name, suffix})) {
         error = win32::oserror(ERROR_FILENAME_EXCED_RANGE);
         return replacing::failed;
@@ -127,8 +139,13 @@ replacing openreplacement(const char* name, std::string_view suffix, replacement
         const bool regular = ::GetFileType(existing) == FILE_TYPE_DISK &&
                              ::GetFileInformationByHandle(existing, &info) &&
                              !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        const bool output = regular && isstandardoutputfile(reinterpret_cast<handle>(existing));
         ::CloseHandle(existing);
         if (!regular) return replacing::inplace;
+        if (output) {
+            error = fileerror::standard_output;
+            return replacing::failed;
+        }
     }
     // Shared for reading only: another run cannot delete it while this one writes it.
     const win32::widename temporary(r.temporary.c_str());
@@ -167,6 +184,11 @@ std::error_code commitreplacement(replacement& r) {
     // replaced: tried for about a second, after which the new file stays, whole, under its
     // temporary name beside the old one, and the error says why.
     const win32::widename temporary(r.temporary.c_str()), target(r.target.c_str());
+    // Checked once more by identity just before the move: never over the user file.
+    if (r.keep && leadstosame(r.target.c_str(), r.keep)) {
+        ::DeleteFileW(temporary.c_str());
+        return fileerror::kept_file;
+    }
     for (int attempt = 0;; ++attempt) {
         if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};

@@ -1,0 +1,68 @@
+// Paths on POSIX systems, in fixed storage.
+#include "platform/posix/paths.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/posix/errno.h"
+
+namespace vorn::posix {
+
+using native::pathname;
+
+static_assert(native::pathmax >= PATH_MAX, "a path of the system fits a pathname");
+
+// The folder part of a path ("." when it has none) and its last part.
+std::string_view folderof(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? std::string_view("/") : path.substr(0, slash);
+}
+std::string_view leafof(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The path name finally leads to through its symbolic links, whether a file is there or not;
+// false when the links go round or too deep (ELOOP), or a path grows too long.
+bool followlinks(const char* name, pathname& out, std::error_code& error) {
+    if (!out.assign({name})) {
+        error = oserror(ENAMETOOLONG);
+        return false;
+    }
+    for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
+        struct stat info = {};
+        if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::array<char, native::pathmax> link;
+        const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
+        if (n < 0) {
+            error = lasterror();
+            return false;
+        }
+        const std::string_view to(link.data(), static_cast<std::size_t>(n));
+        pathname next;
+        const bool fits = to.starts_with('/') ? next.assign({to}) : next.assign({folderof(out.view()), "/", to});
+        if (!fits) {
+            error = oserror(ENAMETOOLONG);
+            return false;
+        }
+        out = next;
+    }
+    error = oserror(ELOOP);
+    return false;
+}
+
+// The place a path names: its folder's real path, and its last part.
+bool placeof(const pathname& path, pathname& out) {
+    pathname folder;
+    std::array<char, PATH_MAX> real;
+    if (!folder.assign({folderof(path.view())}) || !::realpath(folder.c_str(), real.data())) return false;
+    const std::string_view base(real.data());
+    return out.assign({base, base == "/" ? "" : "/", leafof(path.view())});
+}
+
+}  // namespace vorn::posix
