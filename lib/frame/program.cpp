@@ -140,7 +140,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     const standardstream consolestream = exporttostandardoutput ? standardstream::error : standardstream::output;
     discardsink nowhere;
     outsink& consolesink = line.quiet ? nowhere : exporttostandardoutput ? standarderror() : standardoutput();
-    std::array<char, outputbuffersize> buffer;
+    static std::array<char, outputbuffersize> buffer;  // static: the stack stays small
     console con(standardinput(), consolesink, buffer);
     con.settextform(boardtextform(consolestream, line.utf8));
     con.setlinebuffered(isterminal(consolestream));

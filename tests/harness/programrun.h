@@ -55,6 +55,7 @@ struct runoptions {
     bool unprivileged = false;                       // run as an unprivileged user when the test runs as root
     std::optional<std::uint64_t> filesizelimit;      // the most bytes a file may take (ulimit -f)
     std::optional<std::uint64_t> openfileslimit;     // the most open files (ulimit -n)
+    std::optional<std::uint64_t> stacklimit;         // the most bytes of stack (ulimit -s)
     std::chrono::milliseconds timeout{20000};
 };
 
@@ -109,6 +110,10 @@ std::vector<std::string> wrappedcommand(const std::string& program, const std::v
 // Replaces the process with the program (wrappedcommand); for a child after fork.
 [[noreturn]] void execprogram(const std::string& program, const std::vector<std::string>& args = {});
 #endif
+
+// Whether the built programs run under a wrapper (valgrind) or an emulator (qemu-user, Wine),
+// which then holds what the test sets for the program, such as a stack limit.
+bool programswrapped();
 
 // Whether the tests run as root, who reads any file whatever its permissions.
 bool runningasroot();

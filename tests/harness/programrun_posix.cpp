@@ -128,6 +128,8 @@ void awaitexit(int pid, std::chrono::milliseconds timeout, runresult& result) {
 
 bool runningasroot() { return ::geteuid() == 0; }
 
+bool programswrapped() { return programwrapper() != nullptr; }
+
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     int in = memfile(options.input);
     int out = memfile("");
@@ -166,6 +168,7 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (options.filesizelimit) setlimit(RLIMIT_FSIZE, *options.filesizelimit);
         if (options.openfileslimit) setlimit(RLIMIT_NOFILE, *options.openfileslimit);
+        if (options.stacklimit) setlimit(RLIMIT_STACK, *options.stacklimit);
         execprogram(program, options.args);
     }
     runresult result;

@@ -92,6 +92,9 @@ runresult run(const std::vector<std::string>& args, const std::string& dir, cons
 
 bool runningasroot() { return false; }
 
+// Wine starts the programs itself, as it starts the tests.
+bool programswrapped() { return false; }
+
 runresult runbuilt(const std::string& program, const tempdir& dir, const runoptions& options) {
     std::vector<std::string> args = {program};
     args.insert(args.end(), options.args.begin(), options.args.end());

@@ -99,7 +99,7 @@ bool leadstosame(const char* name, const char* keep) {
     struct stat b = {};
     if (::stat(name, &a) == 0 && ::stat(keep, &b) == 0 && posix::samestat(a, b)) return true;
     std::error_code ignored;
-    pathname to, kept, toplace, keptplace;
+    static pathname to, kept, toplace, keptplace;  // static: the stack stays small
     return posix::followlinks(name, to, ignored) && posix::followlinks(keep, kept, ignored) &&
            posix::placeof(to, toplace) && posix::placeof(kept, keptplace) && toplace.view() == keptplace.view();
 }

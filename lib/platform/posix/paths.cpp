@@ -37,14 +37,14 @@ bool followlinks(const char* name, pathname& out, std::error_code& error) {
     for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
         struct stat info = {};
         if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        std::array<char, native::pathmax> link;
+        static std::array<char, native::pathmax> link;  // static, as every path here: a small stack
         const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
         if (n < 0) {
             error = lasterror();
             return false;
         }
         const std::string_view to(link.data(), static_cast<std::size_t>(n));
-        pathname next;
+        static pathname next;
         const bool fits = to.starts_with('/') ? next.assign({to}) : next.assign({folderof(out.view()), "/", to});
         if (!fits) {
             error = oserror(ENAMETOOLONG);
@@ -58,8 +58,8 @@ bool followlinks(const char* name, pathname& out, std::error_code& error) {
 
 // The place a path names: its folder's real path, and its last part.
 bool placeof(const pathname& path, pathname& out) {
-    pathname folder;
-    std::array<char, PATH_MAX> real;
+    static pathname folder;
+    static std::array<char, PATH_MAX> real;
     if (!folder.assign({folderof(path.view())}) || !::realpath(folder.c_str(), real.data())) return false;
     const std::string_view base(real.data());
     return out.assign({base, base == "/" ? "" : "/", leafof(path.view())});

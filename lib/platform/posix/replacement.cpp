@@ -52,11 +52,11 @@ bool iskept(int folder, const char* leaf, const char* keep) {
     if (!keep) return false;
     struct stat kept = {};
     struct stat named = {};
-    if (::stat(keep, &kept) == 0) return ::fstatat(folder, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 && posix::samestat(kept, named);
+    if (::stat(keep, &kept) == 0)
+        return ::fstatat(folder, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 && posix::samestat(kept, named);
     std::error_code ignored;
-    pathname to;
+    static pathname to, keptfolder;  // static, as every path here: the stack stays small
     if (!posix::followlinks(keep, to, ignored)) return false;
-    pathname keptfolder;
     struct stat here = {};
     struct stat there = {};
     return keptfolder.assign({posix::folderof(to.view())}) && ::stat(keptfolder.c_str(), &there) == 0 &&
@@ -176,7 +176,7 @@ bool stillours(const replacement& r) {
 // Opens the folder of the file name leads to, with the last part of that file's path.
 std::error_code openfolder(const char* name, replacement& r) {
     std::error_code error;
-    pathname to, folder;
+    static pathname to, folder;
     if (!posix::followlinks(name, to, error)) return error;
     if (!folder.assign({posix::folderof(to.view())}) || !r.target.assign({posix::leafof(to.view())}))
         return posix::oserror(ENAMETOOLONG);

@@ -1,0 +1,380 @@
+// What another process, a name or a failure around a run can do to the user file and the last
+// good export: nothing. Links swapped in the export's folder while exports run, names that
+// lead where they must not, leftovers that are no leftovers, a user file that fails part way,
+// and the stack a run needs.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "harness/programrun.h"
+#include "invent/invent.h"
+#include "platform/files.h"
+#include "runtime/diagnostics.h"
+#include "support/csvread.h"
+#include "support/memstreams.h"
+#include "support/programs.h"
+#include "vornuser/userfilesource.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vorntest::runresult;
+using vorntest::tempdir;
+
+const std::string oldexport = "the last good export\r\n";
+
+runresult dravik(const tempdir& dir, std::vector<std::string> args, vorntest::runoptions options = {}) {
+    options.args = std::move(args);
+    return vorntest::runbuilt(DRAVIK_PATH, dir, options);
+}
+
+#ifndef _WIN32
+// Swaps the link at link between the two targets without pause until stopped, each swap one
+// rename, as anyone who may write the export's folder can; counts the swaps.
+class linkswapper {
+public:
+    linkswapper(std::string link, std::string harmless, std::string board)
+        : thread_([this, link = std::move(link), harmless = std::move(harmless), board = std::move(board)] {
+              const std::string spare = link + ".swap";
+              for (bool toboard = false; !stop_; toboard = !toboard) {
+                  ::unlink(spare.c_str());
+                  if (::symlink((toboard ? board : harmless).c_str(), spare.c_str()) == 0 &&
+                      ::rename(spare.c_str(), link.c_str()) == 0)
+                      ++swaps_;
+              }
+          }) {}
+    ~linkswapper() { stop(); }
+    long stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return swaps_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> swaps_{0};
+    std::thread thread_;
+};
+#endif
+
+TEST(Attacks, LinksSwappedInTheExportFolderNeverReachTheUserFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need privileges on Windows";
+#else
+    // Under an emulator or valgrind a run takes a hundred times as long: fewer runs, said so.
+    const char* many = std::getenv("VORN_SWAP_RUNS");
+    const int runs = many ? std::atoi(many) : vorntest::programswrapped() ? 100 : 2000;
+    struct Case {
+        const char* name;
+        std::string link;      // the link the swapper moves
+        std::string export_;   // what dravik is told to write
+        std::string harmless;  // the link's harmless target, seen from the link
+        std::string board;     // the user file, seen from the link
+    };
+    const Case cases[] = {
+        {"the export a link", "exp/OUT.CSV", "exp/OUT.CSV", "other.csv", "../board/USER.BBS"},
+        {"a folder of the export a link", "exp/sub", "exp/sub/USER.BBS", "../elsewhere", "../board"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempdir dir;
+        fs::create_directories(dir.file("board"));
+        fs::create_directories(dir.file("exp"));
+        fs::create_directories(dir.file("elsewhere"));
+        const std::string board = invent::inventedfile(25);
+        dir.write("board/USER.BBS", board);
+        linkswapper swapper(dir.file(c.link), c.harmless, c.board);
+        int wrote = 0, refused = 0, other = 0;
+        for (int run = 0; run < runs; ++run) {
+            const runresult r = dravik(dir, {"-q", "-f", "board/USER.BBS", "-o", c.export_, "all"});
+            (r.exitcode == 0 ? wrote : r.exitcode == 5 ? refused : other) += 1;
+            ASSERT_EQ(dir.read("board/USER.BBS"), board) << "after run " << run << ", exit " << r.exitcode;
+        }
+        const long swaps = swapper.stop();
+        std::printf("%s: %d runs, %ld swaps; %d exported, %d refused, %d other; the user file whole after each\n",
+                    c.name, runs, swaps, wrote, refused, other);
+        EXPECT_GT(swaps, runs);
+        EXPECT_GT(wrote, 0);
+    }
+#endif
+}
+
+TEST(Attacks, NoLeftoverRemovedThatIsNotProvablyOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the leftover's marks and locks are POSIX's";
+#else
+    enum class kind { userfile, posixlock, folder, link, stranger };
+    struct Case {
+        const char* name;
+        kind what;
+        int code;
+    };
+    const Case cases[] = {
+        {"the user file named like the partial", kind::userfile, 5},
+        {"a partial held by a POSIX lock", kind::posixlock, 5},
+        {"a folder of the partial's name", kind::folder, 5},
+        {"a link of the partial's name", kind::link, 5},
+        {"a file of that name no run made", kind::stranger, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempdir dir;
+        const std::string board = invent::inventedfile(25);
+        dir.write("USER.BBS", board);
+        dir.write("X", oldexport);
+        const std::string partial = dir.file("X.dravik-partial");
+        std::vector<std::string> args = {"-q", "-o", "X", "all"};
+        int held = -1;
+        switch (c.what) {
+            case kind::userfile:
+                dir.write("X.dravik-partial", board);
+                args = {"-q", "-f", "X.dravik-partial", "-o", "X", "all"};
+                break;
+            case kind::posixlock: {
+                // All a dead run's partial has, but a lock some process holds on it.
+                dir.write("X.dravik-partial", "a part");
+                ::chmod(partial.c_str(), 0600);
+                (void)::setxattr(partial.c_str(), "user.vorn.partial", "1", 1, 0);
+                held = ::open(partial.c_str(), O_RDWR);
+                struct flock lock = {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                ASSERT_EQ(::fcntl(held, F_SETLK, &lock), 0);
+                break;
+            }
+            case kind::folder: fs::create_directory(partial); break;
+            case kind::link: fs::create_symlink("USER.BBS", partial); break;
+            case kind::stranger:
+                dir.write("X.dravik-partial", "somebody's notes");
+                ::chmod(partial.c_str(), 0600);
+                break;
+        }
+        // The lock is a process's: the run must be another process than the one holding it.
+        const runresult r = dravik(dir, args);
+        if (held >= 0) ::close(held);
+        EXPECT_EQ(r.exitcode, c.code) << r.err;
+        EXPECT_EQ(dir.read("USER.BBS"), board);
+        EXPECT_EQ(dir.read("X"), oldexport);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(partial)));
+        if (c.what == kind::userfile) {
+            EXPECT_EQ(dir.read("X.dravik-partial"), board);
+        }
+    }
+#endif
+}
+
+TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
+    // The user file's reads fail with EIO from the given block read on; the unattended run is
+    // an error and keeps the last export, the dialogue says so and keeps what it read.
+    class failingreads final : public vorn::inputfiles {
+    public:
+        failingreads(std::string bytes, int failfrom) : bytes_(std::move(bytes)), failfrom_(failfrom) {}
+        vorn::inputfileptr open(const char*, std::error_code&) override {
+            file_.emplace(*this);
+            return vorn::inputfileptr(&*file_);
+        }
+
+    private:
+        struct file final : vorn::inputfile {
+            explicit file(failingreads& from) : owner(&from) {}
+            vorn::ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+                if (++reads > owner->failfrom_) return {0, {EIO, std::system_category()}};
+                const std::string& b = owner->bytes_;
+                const std::size_t got = offset < b.size() ? std::min<std::size_t>(buffer.size(), b.size() - offset) : 0;
+                std::copy_n(b.data() + offset, got, buffer.data());
+                return {got, {}};
+            }
+            std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
+            void release() noexcept override {}
+            failingreads* owner;
+            int reads = 0;
+        };
+        std::string bytes_;
+        int failfrom_;
+        std::optional<file> file_;
+    };
+
+    const fs::path previous = fs::current_path();
+    tempdir dir;
+    fs::current_path(dir.path());
+    dir.write("users.csv", oldexport);
+    for (bool asksnothing : {true, false}) {
+        SCOPED_TRACE(asksnothing ? "a run that asks nothing" : "the dialogue");
+        failingreads files(invent::inventedfile(3000), 9);  // the stride, then four blocks read twice
+        vorntest::userfilesfrom source(files);
+        vorntest::memsink screen, errors;
+        vorntest::memsource keyboard("\n");
+        const vorn::diagnostics diag("dravik", errors);
+        vorn::runsettings run;
+        run.diag = &diag;
+        run.output = "users.csv";
+        if (asksnothing) run.operand = "all";
+        const int code = vorntest::runinprocess(vorntest::dravik, keyboard, screen, vorn::osoutputfiles(), run);
+        EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+        if (asksnothing) {
+            EXPECT_EQ(code, 5);
+            EXPECT_EQ(dir.read("users.csv"), oldexport);
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_NE(errors.text.find("dravik: USER.BBS: "), std::string::npos) << errors.text;
+            const auto rows = vorntest::readcsv(dir.read("users.csv").value_or(""));
+            ASSERT_TRUE(rows);
+            EXPECT_GT(rows->size(), 1u);
+            EXPECT_LT(rows->size(), 3001u);
+        }
+    }
+    fs::current_path(previous);
+}
+
+TEST(Attacks, TheUserFileOpensOnceBeforeTheExportIsTouched) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a limit on open files is POSIX's";
+#else
+    // Standard streams, the user file and the export's folder take five descriptors: the
+    // partial export finds none.
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(30));
+    dir.write("users.csv", oldexport);
+    vorntest::runoptions options;
+    options.openfileslimit = 5;
+    const runresult r = dravik(dir, {"-q", "-o", "users.csv", "all"}, options);
+    EXPECT_EQ(r.exitcode, 4) << r.err;
+    EXPECT_EQ(dir.read("users.csv"), oldexport);
+    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+#endif
+}
+
+TEST(Attacks, StandardOutputByAnyNameIsWrittenInPlaceOrRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/stdout and pipes of the harness are POSIX's";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(30));
+    const std::string expected = dravik(dir, {"-o", "-", "all"}).out;
+    ASSERT_FALSE(expected.empty());
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name);
+        vorntest::liveprogram run(DRAVIK_PATH, dir.path(), {.args = {"-q", "-o", name, "all"}});
+        const runresult r = run.finish(20s);
+        EXPECT_EQ(r.exitcode, 0);
+        EXPECT_EQ(r.out, expected);
+    }
+    // Into a regular file, console and export would write over each other: refused, as the
+    // dialogue's USER.CSV is when it is standard output.
+    dir.write("out.csv", oldexport);
+    vorntest::runoptions options;
+    options.output_to = dir.file("out.csv");
+    runresult r = dravik(dir, {"-q", "-o", "/dev/stdout", "all"}, options);
+    EXPECT_EQ(r.exitcode, 5);
+    EXPECT_EQ(dir.read("out.csv"), oldexport);
+    // The dialogue's console goes to its file, as the shell asked, and no export with it.
+    dir.write("USER.CSV", "");
+    options.output_to = dir.file("USER.CSV");
+    options.input = "\n";
+    r = dravik(dir, {}, options);
+    EXPECT_EQ(r.exitcode, 5);
+    EXPECT_EQ(dir.read("USER.CSV").value_or("").find("NAME,CITY"), std::string::npos);
+#endif
+}
+
+TEST(Attacks, TheLongestNameAndTheOldExportsOwnerAndAttributes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "owners, modes and extended attributes are POSIX's";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(30));
+    const std::string longest(255, 'n');
+    EXPECT_EQ(dravik(dir, {"-q", "-o", longest, "all"}).exitcode, 0);
+    EXPECT_GT(dir.read(longest).value_or("").size(), 1000u);
+    EXPECT_EQ(dravik(dir, {"-q", "-o", longest, "all"}).exitcode, 0);
+
+    dir.write("users.csv", oldexport);
+    const std::string path = dir.file("users.csv");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const bool root = vorntest::runningasroot();
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 65534, 8), 0);  // nobody, and the group mail
+    }
+    const bool attributes = ::setxattr(path.c_str(), "user.origin", "board", 5, 0) == 0;
+    struct stat before = {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(dravik(dir, {"-q", "-o", "users.csv", "all"}).exitcode, 0);
+    struct stat after = {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(path.c_str(), "user.origin", value, sizeof value), 5);
+        EXPECT_EQ(std::string(value), "board");
+        EXPECT_LT(::getxattr(path.c_str(), "user.vorn.partial", value, sizeof value), 0);
+    }
+    if (!root) std::printf("not root: the owner kept is the caller's own\n");
+    if (!attributes) std::printf("this file system keeps no extended attributes: not checked\n");
+
+    // A read-only export is refused, as the dialogue refuses to write it in place.
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (root) {
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    }
+    vorntest::runoptions options;
+    options.unprivileged = true;
+    const std::string kept = *dir.read("users.csv");
+    const runresult r = dravik(dir, {"-q", "-o", "users.csv", "all"}, options);
+    if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+    EXPECT_EQ(r.exitcode, 5) << r.err;
+    EXPECT_EQ(dir.read("users.csv"), kept);
+#endif
+}
+
+TEST(Attacks, EveryRunFitsA48KiBStack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a stack limit is set with POSIX's setrlimit";
+#else
+    if (vorntest::programswrapped()) GTEST_SKIP() << "the limit would hold the emulator or valgrind, not the program";
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(300));
+    fs::create_directory(dir.file("exp"));
+    fs::create_symlink("exp/users.csv", dir.file("latest.csv"));
+    struct Case {
+        const char* path;
+        std::vector<std::string> args;
+        std::string input;
+    };
+    const Case cases[] = {
+        {DRAVIK_PATH, {"-q", "-o", "latest.csv", "all"}, ""},
+        {DRAVIK_PATH, {}, "\n"},
+        {DRAVIK_PATH, {"-F", "sql", "-o", "-", "A"}, ""},
+        {PELLOM_PATH, {"all"}, ""},
+        {SARNET_PATH, {"--name=nobody"}, ""},
+        {SARNET_PATH, {}, "12\n"},
+        {DRAVIK_PATH, {"--help"}, ""},
+    };
+    for (const Case& c : cases) {
+        vorntest::runoptions options;
+        options.args = c.args;
+        options.input = c.input;
+        options.stacklimit = 48 * 1024;
+        const runresult r = vorntest::runbuilt(c.path, dir, options);
+        EXPECT_EQ(r.signal, 0) << c.path << " " << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_LE(r.exitcode, 1) << c.path;
+    }
+#endif
+}
+
+}  // namespace
