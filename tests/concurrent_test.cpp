@@ -219,6 +219,79 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
     EXPECT_GE(rows, 10 * long{records});
 }
 
+// A board that rewrites its whole user file in place, as a pack or a sort of the users does
+// (truncated, then written back in one write, each time in a letter of its own), or that
+// appends new users: an export that asks nothing is all the users of one version, each row
+// whole, or the run fails and the last export stays as it was. No run ends well with a part.
+TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board truncates its file with POSIX calls while the run reads it";
+#else
+    constexpr std::uint32_t records = 16384;
+    struct Case {
+        const char* name;
+        bool rewrites;  // else appends
+        int runs;
+    };
+    const Case cases[] = {{"rewriting", true, 60}, {"appending", false, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorntest::tempdir dir;
+        std::string whole;
+        for (std::uint32_t n = 0; n < records; ++n) whole += letterrecord('A');
+        dir.write("USER.BBS", whole);
+        std::uint32_t state = 5;
+        char letter = 'A';
+        boardatwork board(dir.file("USER.BBS"), [&](boardfile& file) {
+            state = state * 1664525u + 1013904223u;
+            if (c.rewrites) {
+                letter = letter == 'Z' ? 'A' : static_cast<char>(letter + 1);
+                // Written back in one write. (One written back in several writes and opened
+                // between two of them looks like a board of fewer users: see the README.)
+                std::string next;
+                for (std::uint32_t n = 0; n < records; ++n) next += letterrecord(letter);
+                file.truncate(0);
+                file.writeat(0, next);
+                std::this_thread::sleep_for(std::chrono::microseconds((state >> 8) % 4000));
+            } else if (file.size() < std::uint64_t{recordsize} * 60000) {
+                file.writeat(file.size(), letterrecord(static_cast<char>('A' + (state >> 8) % 26)));
+                std::this_thread::sleep_for(100ms);  // a busy board's new users
+            }
+        });
+        int wholeruns = 0, failedkept = 0, parts = 0;
+        dir.write("users.csv", "the last good export\r\n");
+        for (int run = 0; run < c.runs; ++run) {
+            const std::string before = *dir.read("users.csv");
+            vorntest::runoptions options;
+            options.args = {"-q", "-o", "users.csv", "all"};
+            options.timeout = 60s;
+            const vorntest::runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+            const auto csv = vorntest::readcsv(dir.read("users.csv").value_or(""));
+            ASSERT_TRUE(csv);
+            if (r.exitcode != 0) {
+                EXPECT_EQ(r.exitcode, 100) << r.err;
+                EXPECT_EQ(dir.read("users.csv"), before);
+                ++failedkept;
+                continue;
+            }
+            bool onlywhole = csv->size() >= records + 1;
+            for (std::size_t i = 1; i < csv->size(); ++i) {
+                if (!oneletter((*csv)[i])) onlywhole = false;
+                if (c.rewrites && (*csv)[i][0][0] != (*csv)[1][0][0]) onlywhole = false;
+            }
+            (onlywhole ? wholeruns : parts) += 1;
+        }
+        board.stop();
+        std::printf("%s board: %d runs: %d whole, %d failed keeping the last export, %d a part\n", c.name,
+                    c.runs, wholeruns, failedkept, parts);
+        EXPECT_EQ(parts, 0);
+        if (!c.rewrites) {
+            EXPECT_EQ(wholeruns, c.runs);
+        }
+    }
+#endif
+}
+
 #ifndef _WIN32
 // Whether a stored record holds one letter in every byte of every text, as the hot-set board
 // writes each record: a record read half before and half after one of its writes does not.

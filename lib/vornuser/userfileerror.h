@@ -11,8 +11,9 @@ enum class userfileerror {
     // The file opened, but holds less than the start of record 0, which tells the stride. It
     // stands for iocondition::short_read.
     too_short = 1,
-    // A read from the file ended before the size it had when it was opened, or it was found
-    // shorter meanwhile: the board was rewriting it, and what was read is a part or a mix.
+    // A read from the file ended before the size it had when it was opened, or before the size
+    // it has after, or it was found shorter meanwhile: the board was rewriting it, and what was
+    // read is a part or a mix.
     shortened,
     // A record read again and again for the settling time never read the same twice after
     // any write under way had ended.

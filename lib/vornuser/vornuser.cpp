@@ -20,7 +20,7 @@ public:
     std::string_view words(int value) const noexcept override {
         switch (static_cast<userfileerror>(value)) {
             case userfileerror::too_short: return "too short to hold a user record";
-            case userfileerror::shortened: return "got shorter while it was read: the board was rewriting it";
+            case userfileerror::shortened: return "changed its length while it was read: the board was rewriting it";
             case userfileerror::unsettled:
                 return "a record kept changing while it was read: the board kept rewriting it";
         }
@@ -81,6 +81,8 @@ public:
                 return false;
             }
         }
+        // A board that writes its file back in one write has done so before the size is taken.
+        opened->awaitwrites();
         openedsize_ = opened->size().value_or(0);
         shrank_ = false;
         readerror_.clear();
@@ -186,6 +188,17 @@ private:
         }
     }
 
+    // Whether a read of record n that delivered nothing met the end of the file: not when the
+    // file was longer when opened, nor when it is longer now, once any write under way has
+    // ended (a board writing the file back, or, rarely, a user appended just then).
+    bool atend(std::uint32_t n) {
+        const std::uint64_t needed = recordoffset(n) + recordwanted();
+        if (needed <= openedsize_) return false;
+        file_->awaitwrites();
+        const std::optional<std::uint64_t> size = file_->size();
+        return !size || *size < needed;
+    }
+
     // Notes a file found shorter than it was when opened: the board truncated it to write it
     // anew, and the records read before and after belong to different files.
     void checksize() {
@@ -258,8 +271,7 @@ private:
                 return std::nullopt;
             }
             if (!readblock(n)) {
-                // A read that ends before the size the file had when it was opened ends a part.
-                if (!readerror_ && recordoffset(n) + recordwanted() <= openedsize_) shrank_ = true;
+                if (!readerror_ && !atend(n)) shrank_ = true;
                 return std::nullopt;
             }
         }

@@ -36,7 +36,8 @@ def checkcrontab(readme, env, sample):
     """The crontab recipe's command, with the board and the exports in folders of the test's
     own: a good user file replaces the export, a missing or unreadable one keeps it."""
     (_, line), = recipes(readme, "crontab")
-    command = line.split(None, 5)[5].strip()
+    # The installed path cron needs stands for the built program the test runs.
+    command = line.split(None, 5)[5].strip().replace("/usr/local/bin/", "")
     failed = 0
     for case in ("good", "missing", "unreadable"):
         work = tempfile.mkdtemp(prefix="vorncron-")
