@@ -282,8 +282,8 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
             (onlywhole ? wholeruns : parts) += 1;
         }
         board.stop();
-        std::printf("%s board: %d runs: %d whole, %d failed keeping the last export, %d a part\n", c.name,
-                    c.runs, wholeruns, failedkept, parts);
+        std::printf("%s board: %d runs: %d whole, %d failed keeping the last export, %d a part\n", c.name, c.runs,
+                    wholeruns, failedkept, parts);
         EXPECT_EQ(parts, 0);
         if (!c.rewrites) {
             EXPECT_EQ(wholeruns, c.runs);

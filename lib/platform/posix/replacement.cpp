@@ -99,11 +99,10 @@ std::error_code removeleftover(const replacement& r) {
     struct stat named = {};
     if (locked(other)) {
         error = posix::oserror(EBUSY);  // another run is writing it, or some process holds it
-    } else if (!leftover(folderof(r), r.temporary.c_str(), r.keep, other)) {
-        error = fileerror::partial_in_the_way;
-    } else if (::fstat(other, &held) != 0 ||
+    } else if (!leftover(folderof(r), r.temporary.c_str(), r.keep, other) || ::fstat(other, &held) != 0 ||
                ::fstatat(folderof(r), r.temporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
                !posix::samestat(held, named) || ::unlinkat(folderof(r), r.temporary.c_str(), 0) != 0) {
+        // Not provably a leftover, or no longer the file that was looked at.
         error = fileerror::partial_in_the_way;
     }
     ::close(other);
