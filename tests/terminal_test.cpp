@@ -157,6 +157,39 @@ TEST(Terminal, BoardTextsAreShownNotObeyed) {
     EXPECT_NE(piped.out.find("          City: J\x81RGEN \x94\xE1\x7F\r\n"), std::string::npos);
 }
 
+// Every export format on a terminal, in a locale that takes UTF-8 and in one that does not: no
+// control byte of C0 or C1 reaches it, and in the C locale no byte past ASCII at all (an 8-bit
+// terminal takes 0x9B, found in the UTF-8 of the box letter 0xBE, for a control).
+TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
+    invent::storeduser u;
+    u.name = "\x1B[2J\xBE\x9B BOX";
+    u.city =
+        "\x9B"
+        "6n";
+    for (const char* lang : {"C", "C.UTF-8"}) {
+        for (const char* format : {"csv", "jsonl", "sql"}) {
+            SCOPED_TRACE(std::string(lang) + ", " + format);
+            tempdir dir;
+            dir.write("USER.BBS", invent::buildfile({u}, 12));
+            onterminal dravik(DRAVIK_PATH, dir, {"-F", format, "-o", "-", "all"}, lang, {});
+            const std::string& shown = dravik.untilend();
+            EXPECT_NE(shown.find("BOX"), std::string::npos);
+            const bool utf8 = std::string(lang) == "C.UTF-8";
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const auto b = static_cast<unsigned char>(shown[i]);
+                EXPECT_TRUE(b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
+                if (!utf8) {
+                    EXPECT_LT(b, 0x80) << "byte " << int(b) << " at " << i;
+                }
+                // A byte 0x80-0x9F in UTF-8 is a continuation, never a character of its own.
+                if (utf8 && b >= 0x80 && b <= 0x9F) {
+                    EXPECT_TRUE(i > 0 && static_cast<unsigned char>(shown[i - 1]) >= 0x80);
+                }
+            }
+        }
+    }
+}
+
 TEST(Terminal, CtrlCLeavesOneCaret) {
     tempdir dir;
     dir.write("USER.BBS", hostileboard());

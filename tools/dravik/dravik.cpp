@@ -52,7 +52,8 @@ public:
         : format_(run.format),
           file_(&file),
           csv_{exportform(run), run.isodates},
-          table_(run.table ? std::string_view(run.table) : defaulttable) {}
+          table_(run.table ? std::string_view(run.table) : defaulttable),
+          asciijson_(exportform(run) == textform::terminalascii) {}
 
     void head() {
         switch (format_) {
@@ -72,7 +73,7 @@ public:
                 break;
             case exportformat::jsonl:
                 file_->buildline<jsonlineroom>(
-                    [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line); });
+                    [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line, asciijson_); });
                 break;
             case exportformat::sql:
                 file_->buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
@@ -91,6 +92,7 @@ private:
     textfile* file_;
     csvform csv_;
     std::string_view table_;
+    bool asciijson_;  // JSON for a terminal that takes no UTF-8
 };
 
 bool checkline(const commandline& line, usageproblem& problem) {

@@ -52,6 +52,25 @@ constexpr std::array<jsonbyte, 256> jsonbytes = [] {
     return table;
 }();
 
+// The same for a terminal that takes no UTF-8: bytes 128 to 255 as \uXXXX of code page 437's
+// characters, so that no byte of the line is past ASCII (an 8-bit terminal takes some of those
+// for controls).
+constexpr std::array<jsonbyte, 256> jsonasciibytes = [] {
+    std::array<jsonbyte, 256> table = jsonbytes;
+    constexpr char hex[] = "0123456789abcdef";
+    for (std::size_t b = 0x80; b < 256; ++b) {
+        const std::string_view utf8 = cp437::upperhalf[b - 0x80];
+        const auto unit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
+        const unsigned code = utf8.size() == 2 ? ((unit(0) & 0x1F) << 6) | (unit(1) & 0x3F)
+                                               : ((unit(0) & 0x0F) << 12) | ((unit(1) & 0x3F) << 6) | (unit(2) & 0x3F);
+        jsonbyte& out = table[b];
+        out = {};
+        for (char c : std::string_view("\\u")) out.bytes[out.length++] = c;
+        for (int shift = 12; shift >= 0; shift -= 4) out.bytes[out.length++] = hex[(code >> shift) & 15];
+    }
+    return table;
+}();
+
 // What goes before each column's value: its name, in quotes, and a colon; after a comma, or,
 // for the first, after the brace that opens the object.
 struct columnprefix {
@@ -84,7 +103,7 @@ constexpr std::array<bool, 256> asisinjson = [] {
 // Writes the values as "name":value, each after its column's name.
 class jsonrow {
 public:
-    explicit jsonrow(char* at) : start_(at), at_(at) {}
+    jsonrow(char* at, const std::array<jsonbyte, 256>& bytes) : start_(at), at_(at), bytes_(&bytes) {}
 
     template <typename Integer>
     void integer(Integer value) {
@@ -102,7 +121,7 @@ public:
             at_ += text.size();
         } else {
             for (char c : text.view()) {
-                const jsonbyte& b = jsonbytes[static_cast<unsigned char>(c)];
+                const jsonbyte& b = (*bytes_)[static_cast<unsigned char>(c)];
                 std::memcpy(at_, &b, sizeof b);  // a copy of a known size; only length count
                 at_ += b.length;
             }
@@ -157,17 +176,18 @@ private:
 
     char* start_;
     char* at_;
+    const std::array<jsonbyte, 256>* bytes_;
     std::size_t next_ = 0;
 };
 
 }  // namespace
 
 [[gnu::flatten]] std::size_t writejsonline(std::uint16_t number, const usertype& user,
-                                           std::span<char, jsonlineroom> line) {
+                                           std::span<char, jsonlineroom> line, bool asciionly) {
     // The line's room is proved at compile time (jsonlinemax) for the widest value of every
     // column, each text byte taking six, and the copies of a known size run at most
     // jsonnamecopy bytes past what counts of them.
-    jsonrow row(line.data());
+    jsonrow row(line.data(), asciionly ? jsonasciibytes : jsonbytes);
     eachvalue(number, user, row);
     const std::size_t length = row.finish();
     mustfit(length <= jsonlinemax);

@@ -47,6 +47,9 @@ inline constexpr std::size_t jsonlinemax = jsonwidth::line();
 inline constexpr std::size_t jsonlineroom = jsonlinemax + jsonnamecopy;
 
 // Writes user number's object, without a line end, at the start of line; returns its length.
-std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlineroom> line);
+// asciionly writes every character past ASCII as its \uXXXX escape (for a terminal that takes
+// no UTF-8).
+std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlineroom> line,
+                          bool asciionly = false);
 
 }  // namespace vorn
