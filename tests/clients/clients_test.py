@@ -190,6 +190,17 @@ def checkpostgresql(dravik, workdir, data, check):
         types = run([psql, "-X", "-At", "-c", "SELECT pg_typeof(times), pg_typeof(hotkeys), pg_typeof(xp_date) "
                                               "FROM users LIMIT 1"])
         check.equal(types.stdout.decode().strip(), "integer|boolean|timestamp without time zone", "column types")
+        # A loader that would read the texts otherwise refuses the file, even one that goes on
+        # after errors: backslashes as escapes, or a client encoding that is not UTF-8. The table
+        # loaded above stays as it was.
+        for name, setting in (("standard_conforming_strings off", {"PGOPTIONS": "-c standard_conforming_strings=off"}),
+                              ("client encoding LATIN1", {"PGCLIENTENCODING": "LATIN1"})):
+            hostile = subprocess.run(asuser + [psql, "-X", "-q", "-f", sql], env=dict(env, **setting),
+                                     capture_output=True)
+            check.equal(hostile.returncode != 0 or b"ERROR" in hostile.stderr, True, name + ": refused")
+            again = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
+            kept = [json.loads(line) for line in again.stdout.decode("utf-8").splitlines()]
+            check.equal(kept == got, True, name + ": the table loaded before is as it was")
     finally:
         run([os.path.join(bindir, "pg_ctl"), "-D", datadir, "-m", "immediate", "stop"])
         shutil.rmtree(pg, ignore_errors=True)

@@ -48,6 +48,14 @@ constexpr std::size_t line() {
 // The longest INSERT a user can give, without its line end.
 inline constexpr std::size_t sqllinemax = sqlwidth::line();
 
+// A constraint the table takes in every loader that reads the file as it is meant, and no other.
+// A loader that takes a backslash in a string for an escape (PostgreSQL with
+// standard_conforming_strings off) finds psql's \q outside the string and quits, or, any other
+// client, a syntax error; one whose client encoding is not UTF-8 finds the two bytes of the é
+// two characters, and refuses every row. Either way nothing is loaded, and no text of a user
+// is ever read as SQL.
+inline constexpr std::string_view sqlguard = "  CHECK (length('\\'' \\q ') = 6 AND length('\xC3\xA9') = 1)";
+
 // The lines before the rows: BEGIN, DROP TABLE IF EXISTS and CREATE TABLE. Calls line(text)
 // for each, without its line end.
 template <typename Line>
@@ -61,8 +69,9 @@ void sqlpreamble(std::string_view table, Line&& line) {
                                       : c.type == columntype::boolean   ? " BOOLEAN"
                                       : c.type == columntype::timestamp ? " TIMESTAMP"
                                                                         : " TEXT";
-        line("  ", c.name, type, i == 0 ? " PRIMARY KEY," : i + 1 < columncount ? "," : "");
+        line("  ", c.name, type, i == 0 ? " PRIMARY KEY," : ",");
     }
+    line(sqlguard);
     line(");");
 }
 
