@@ -62,13 +62,28 @@ public:
         blocked_ = blocked[0];
     }
     ~onterminal() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
         ::close(master_);
         ::close(blocked_);
     }
 
     void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Whether the program ended within the time, its terminal never read.
+    bool endswithin(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
 
     // Reads what the terminal shows until text appears or the time runs out.
     bool waitfor(const std::string& text, std::chrono::milliseconds timeout) {
@@ -188,6 +203,29 @@ TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
             }
         }
     }
+}
+
+// A terminal that nobody reads (stopped, or its window gone to sleep): the program's writes to
+// it wait; one signal ends it within about a second all the same, whenever it comes.
+TEST(Terminal, OneSignalEndsAProgramWhoseTerminalNobodyReads) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(20000));
+    int ended = 0, runs = 0;
+    for (int sig : {0, SIGINT, SIGTERM}) {  // 0: Ctrl-C typed on the terminal
+        for (int run = 0; run < 5; ++run, ++runs) {
+            onterminal dravik(DRAVIK_PATH, dir, {"-o", "-", "all"}, "C.UTF-8",
+                              {.input = true, .output = true, .error = true});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 + 37 * run));  // its writes wait by then
+            if (sig == 0) {
+                dravik.type("\x03");
+            } else {
+                dravik.signal(sig);
+            }
+            if (dravik.endswithin(std::chrono::milliseconds(2500))) ++ended;
+        }
+    }
+    std::printf("%d of %d runs ended within 2.5 s of one signal\n", ended, runs);
+    EXPECT_EQ(ended, runs);
 }
 
 TEST(Terminal, CtrlCLeavesOneCaret) {

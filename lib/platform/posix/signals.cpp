@@ -3,6 +3,7 @@
 #include "platform/posix/signals.h"
 
 #include <poll.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -23,8 +24,23 @@ int taken_end_signal = 0;
 bool bounded_waits = false;
 timespec stop_deadline = {};
 
-void onbreak(int) { break_flag = 1; }
-void onend(int signal) { end_signal = signal; }
+// From the first interrupt on, a tick every tenth of a second cuts short any write that waits
+// (none of the handlers restarts a call): a write to a terminal nobody reads that began just
+// after the signal came would else wait for ever, the signal already handled.
+void startticking() {
+    const itimerval tick = {{0, 100'000}, {0, 100'000}};
+    ::setitimer(ITIMER_REAL, &tick, nullptr);
+}
+void ontick(int) {}
+
+void onbreak(int) {
+    break_flag = 1;
+    startticking();
+}
+void onend(int signal) {
+    end_signal = signal;
+    startticking();
+}
 
 sigset_t interruptsignals() {
     sigset_t set;
@@ -63,6 +79,7 @@ std::error_code installsignalhandlers() {
     // A closed pipe and a file-size limit come back as failed writes (EPIPE, EFBIG).
     if (std::error_code error = setaction(SIGPIPE, SIG_IGN)) return error;
     if (std::error_code error = setaction(SIGXFSZ, SIG_IGN)) return error;
+    if (std::error_code error = setaction(SIGALRM, ontick)) return error;
     // Signals held back by whoever started the program would never reach the scan's checks.
     const sigset_t caught = interruptsignals();
     if (::sigprocmask(SIG_UNBLOCK, &caught, nullptr) != 0) return lasterror();
