@@ -243,6 +243,11 @@ TEST(Attacks, TheUserFileOpensOnceBeforeTheExportIsTouched) {
 #ifdef _WIN32
     GTEST_SKIP() << "a limit on open files is POSIX's";
 #else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' run time needs descriptors of its own (a pipe to check memory)";
+#endif
+#endif
     // Standard streams, the user file and the export's folder take five descriptors: the
     // partial export finds none.
     tempdir dir;
