@@ -54,9 +54,20 @@ for program in sarnet pellom dravik; do
 done
 formats=$(bash -c "source '$work/prefix/share/bash-completion/completions/dravik'; COMP_WORDS=(dravik -F ''); COMP_CWORD=2; _vorn_dravik; echo \${COMPREPLY[*]}")
 [ "$formats" = "csv jsonl sql" ] || fail "the completion of -F offers: $formats"
-for doc in README.md copyright changelog.gz; do
+for doc in README.md copyright changelog.gz examples/vorn-export.service examples/vorn-export.timer; do
   [ -f "$work/prefix/share/doc/vorn-tools/$doc" ] || fail "share/doc/vorn-tools/$doc not installed"
 done
+# The systemd examples as systemd reads them, the program and its page those just installed.
+if command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/units"
+  sed "s|/usr/bin/dravik|$work/prefix/bin/dravik|" "$work/prefix/share/doc/vorn-tools/examples/vorn-export.service" \
+    > "$work/units/vorn-export.service"
+  cp "$work/prefix/share/doc/vorn-tools/examples/vorn-export.timer" "$work/units/"
+  verified=$(MANPATH="$work/prefix/share/man" systemd-analyze verify "$work/units/vorn-export.service" \
+             "$work/units/vorn-export.timer" 2>&1) || fail "systemd-analyze verify: $verified"
+else
+  echo "SKIPPED systemd-analyze verify: systemd is not installed here"
+fi
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack -G DEB"
 deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
@@ -67,6 +78,7 @@ else
   for path in usr/bin/sarnet usr/bin/pellom usr/bin/dravik usr/share/man/man1/sarnet.1.gz \
               usr/share/man/man1/pellom.1.gz usr/share/man/man1/dravik.1.gz usr/share/doc/vorn-tools/copyright \
               usr/share/doc/vorn-tools/changelog.gz usr/share/doc/vorn-tools/README.md \
+              usr/share/doc/vorn-tools/examples/vorn-export.timer \
               usr/share/bash-completion/completions/dravik usr/share/lintian/overrides/vorn-tools; do
     echo "$contents" | grep -q "\./$path\$" || fail "the package lacks $path"
   done
