@@ -36,7 +36,8 @@ using vorntest::tempdir;
 
 const std::string oldexport = "the last good export\r\n";
 
-runresult dravik(const tempdir& dir, std::vector<std::string> args, vorntest::runoptions options = {}) {
+[[maybe_unused]] runresult dravik(const tempdir& dir, std::vector<std::string> args,
+                                  vorntest::runoptions options = {}) {
     options.args = std::move(args);
     return vorntest::runbuilt(DRAVIK_PATH, dir, options);
 }
