@@ -311,7 +311,7 @@ struct tearcount {
 // Scans a file of 4,096 records again and again with the user file library, as the programs
 // read it, while a board rewrites random records of it, each with one pwrite of the whole
 // record; counts the rows read that mix two writes.
-tearcount hotsettears(const std::string& folder, long long rows, std::chrono::seconds most) {
+tearcount hotsettears(const std::string& folder, long long rows, std::chrono::seconds most, bool onerecord = false) {
     constexpr std::uint32_t records = 4096;
     const std::string path = folder + "/USER.BBS";
     std::string userfile;
@@ -330,7 +330,9 @@ tearcount hotsettears(const std::string& folder, long long rows, std::chrono::se
         while (!stop) {
             state = state * 1664525u + 1013904223u;
             const std::string& record = letters[(state >> 8) % letters.size()];
-            if (::pwrite(fd, record.data(), record.size(), off_t{240} * ((state >> 12) % records)) != 240) break;
+            // One record only: record 17, which crosses the file's first page.
+            const off_t at = off_t{240} * (onerecord ? 17 : (state >> 12) % records);
+            if (::pwrite(fd, record.data(), record.size(), at) != 240) break;
             ++writes;
         }
         ::close(fd);
@@ -356,7 +358,7 @@ tearcount hotsettears(const std::string& folder, long long rows, std::chrono::se
 }
 #endif
 
-TEST(BoardWritingMeanwhile, NoRowTornByAHotSetOfWholeRecordWrites) {
+TEST(BoardWritingMeanwhile, NoRowTornByHotWholeRecordWrites) {
 #ifdef _WIN32
     GTEST_SKIP() << "the board's writes are POSIX pwrites here";
 #else
@@ -370,18 +372,21 @@ TEST(BoardWritingMeanwhile, NoRowTornByAHotSetOfWholeRecordWrites) {
     std::vector<filesystem> systems = {{"the temporary folder's", build.path()}};
     if (std::filesystem::is_directory("/dev/shm")) systems.push_back({"tmpfs (/dev/shm)", "/dev/shm"});
     for (const filesystem& fs : systems) {
-        std::string folder = fs.folder;
-        if (folder == "/dev/shm") {
-            folder += "/vorn-tears-" + std::to_string(::getpid());
-            std::filesystem::create_directory(folder);
+        // Random records of the file, or one record that crosses a page, rewritten without pause.
+        for (bool onerecord : {false, true}) {
+            std::string folder = fs.folder;
+            if (folder == "/dev/shm") {
+                folder += "/vorn-tears-" + std::to_string(::getpid());
+                std::filesystem::create_directory(folder);
+            }
+            const tearcount count = hotsettears(folder, rows, std::chrono::seconds(120), onerecord);
+            if (fs.folder == "/dev/shm") std::filesystem::remove_all(folder);
+            std::printf("%s, %s: %lld rows read while the board made %lld writes; %lld torn (%.2f per million)\n",
+                        fs.name, onerecord ? "one hot record" : "a hot set", count.rows, count.writes, count.torn,
+                        1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
+            EXPECT_EQ(count.torn, 0) << fs.name;
+            EXPECT_GE(count.rows, rows / 2) << fs.name;
         }
-        const tearcount count = hotsettears(folder, rows, std::chrono::seconds(120));
-        if (fs.folder == "/dev/shm") std::filesystem::remove_all(folder);
-        std::printf("%s: %lld rows read while the board made %lld writes; %lld torn (%.2f per million)\n", fs.name,
-                    count.rows, count.writes, count.torn,
-                    1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
-        EXPECT_EQ(count.torn, 0) << fs.name;
-        EXPECT_GE(count.rows, rows / 2) << fs.name;
     }
 #endif
 }
