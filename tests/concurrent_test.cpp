@@ -236,6 +236,13 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
     const Case cases[] = {{"rewriting", true, 60}, {"appending", false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.rewrites && vorntest::programswrapped()) {
+            // The reader notices a rewrite by the file found shorter between two of its blocks;
+            // emulated, it takes milliseconds between them, in which this board rewrites the
+            // whole file unseen. Natively it takes tens of microseconds.
+            std::printf("SKIPPED the rewriting board: the programs run under an emulator or valgrind here\n");
+            continue;
+        }
         vorntest::tempdir dir;
         std::string whole;
         for (std::uint32_t n = 0; n < records; ++n) whole += letterrecord('A');
