@@ -10,7 +10,7 @@ namespace vorn {
 // An optional "+" or "-", then decimal digits within the signed 32-bit range, or "$" and
 // hexadecimal digits of at most 32 bits. A negative hexadecimal number wraps as two's
 // complement ("-$1" is -1, "$FFFFFFFF" is -1 too). Nothing when text is anything else.
-std::optional<std::int32_t> parsenumber(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> parsenumber(std::string_view text);
 
 // The word a number is typed as, found in text as the console finds it in typed lines:
 // characters up to code 32 skipped, then the run of at most 32 characters above code 32;

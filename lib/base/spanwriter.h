@@ -35,16 +35,6 @@ public:
         return true;
     }
 
-    // Copies all N characters of source and keeps the first length of them: a copy of a known
-    // size, which needs room for all N, is quicker than one of any size.
-    template <std::size_t N>
-    [[nodiscard]] bool putprefix(const std::array<char, N>& source, std::size_t length) {
-        if (N > room_.size() - used_ || length > N) return refuse();
-        std::copy_n(source.begin(), N, room_.begin() + static_cast<std::ptrdiff_t>(used_));
-        used_ += length;
-        return true;
-    }
-
     // A number in decimal: no blanks, no leading zeros, "-" before a negative value.
     template <typename Integer>
     [[nodiscard]] bool putdecimal(Integer value) {

@@ -51,7 +51,7 @@ public:
     exportlines(const runsettings& run, textfile& file)
         : format_(run.format),
           file_(&file),
-          csv_{exportform(run), run.isodates},
+          form_{exportform(run), run.isodates},
           table_(run.table ? std::string_view(run.table) : defaulttable),
           asciijson_(exportform(run) == textform::terminalascii) {}
 
@@ -69,7 +69,7 @@ public:
         switch (format_) {
             case exportformat::csv:
                 file_->buildline<csvlinemax>(
-                    [&](std::span<char, csvlinemax> line) { return writecsvline(user, csv_, line); });
+                    [&](std::span<char, csvlinemax> line) { return writecsvline(user, form_, line); });
                 break;
             case exportformat::jsonl:
                 file_->buildline<jsonlineroom>(
@@ -77,7 +77,7 @@ public:
                 break;
             case exportformat::sql:
                 file_->buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
-                    return writesqlline(number, user, table_, csv_.texts, line);
+                    return writesqlline(number, user, table_, form_.texts, line);
                 });
                 break;
         }
@@ -90,7 +90,7 @@ public:
 private:
     exportformat format_;
     textfile* file_;
-    csvform csv_;
+    csvform form_;  // the texts' form of every format, and the CSV's dates
     std::string_view table_;
     bool asciijson_;  // JSON for a terminal that takes no UTF-8
 };
@@ -132,10 +132,10 @@ std::array<char, outputbuffersize> exportbuffer;
 // what it read as it always did; else it is abandoned, and the last export stays.
 // The console's empty line before the names follows the export's head in the first try only.
 scanresult writeexport(console& con, const runsettings& run, char key, const outputtarget& target, bool first) {
-    textfile outputfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
+    textfile exportfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
                         exportbuffer, run.format == exportformat::csv ? "\r\n" : "\n");
-    outputfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
-    exportlines lines(run, outputfile);
+    exportfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
+    exportlines lines(run, exportfile);
     lines.head();
     if (first) con.writeln();
 
@@ -153,7 +153,7 @@ scanresult writeexport(console& con, const runsettings& run, char key, const out
         });
     if (result.fault && unattended(run)) return result;
     lines.tail();
-    outputfile.close();
+    exportfile.close();
     return result;
 }
 

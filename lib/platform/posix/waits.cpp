@@ -21,7 +21,7 @@ namespace vorn::posix {
 namespace {
 
 // The pieces a write that may wait is made in: no more than a pipe takes whole when it has room.
-constexpr std::size_t waitingpiece = PIPE_BUF;
+constexpr std::size_t atomicpiece = PIPE_BUF;
 
 // Whether a call failed only because a non-blocking descriptor had no room or no data yet.
 bool wouldblock(int error) {
@@ -85,7 +85,7 @@ ioresult writewaiting(int fd, std::string_view bytes) {
             return result;
         }
         const std::size_t rest = bytes.size() - result.count;
-        if (rest > waitingpiece && pipefree(fd) >= rest) {
+        if (rest > atomicpiece && pipefree(fd) >= rest) {
             const ssize_t n = ::write(fd, bytes.data() + result.count, rest);
             if (n > 0) {
                 result.count += static_cast<std::size_t>(n);
@@ -109,7 +109,7 @@ ioresult writewaiting(int fd, std::string_view bytes) {
             }
             if (ready < 0) continue;
         }
-        const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, waitingpiece);
+        const std::size_t piece = std::min<std::size_t>(bytes.size() - result.count, atomicpiece);
         const ssize_t n = ::write(fd, bytes.data() + result.count, piece);
         if (n < 0) {
             if (wouldblock(errno) || errno == EINTR) continue;
@@ -123,7 +123,7 @@ ioresult writewaiting(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::size_t wholepiece(int fd) { return std::max(waitingpiece, pipefree(fd)); }
+std::size_t wholepiece(int fd) { return std::max(atomicpiece, pipefree(fd)); }
 
 bool takesatonce(int fd) {
     struct stat info = {};
