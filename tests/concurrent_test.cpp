@@ -220,7 +220,7 @@ TEST(BoardWritingMeanwhile, NoExportedRowMixesTwoWrites) {
 }
 
 // A board that rewrites its whole user file in place, as a pack or a sort of the users does
-// (truncated, then written back in one write, each time in a letter of its own), or that
+// (truncated, then written back 512 users a write, each time in a letter of its own), or that
 // appends new users: an export that asks nothing is all the users of one version, each row
 // whole, or the run fails and the last export stays as it was. No run ends well with a part.
 TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast) {
@@ -253,13 +253,15 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
             state = state * 1664525u + 1013904223u;
             if (c.rewrites) {
                 letter = letter == 'Z' ? 'A' : static_cast<char>(letter + 1);
-                // Written back in one write. (One written back in several writes and opened
-                // between two of them looks like a board of fewer users: see the README.)
-                std::string next;
-                for (std::uint32_t n = 0; n < records; ++n) next += letterrecord(letter);
+                // Written back 512 users a write, as a pack goes through them.
+                std::string chunk;
+                for (std::uint32_t n = 0; n < 512; ++n) chunk += letterrecord(letter);
                 file.truncate(0);
-                file.writeat(0, next);
-                std::this_thread::sleep_for(std::chrono::microseconds((state >> 8) % 4000));
+                for (std::uint32_t n = 0; n < records; n += 512) {
+                    file.writeat(std::uint64_t{n} * recordsize, chunk);
+                    std::this_thread::sleep_for(200us);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds((state >> 8) % 20000));
             } else if (file.size() < std::uint64_t{recordsize} * 60000) {
                 file.writeat(file.size(), letterrecord(static_cast<char>('A' + (state >> 8) % 26)));
                 std::this_thread::sleep_for(100ms);  // a busy board's new users

@@ -105,7 +105,7 @@ TEST(Dravik, JsonLinesAndSqlBesideTheCsvWithTheSameConsole) {
     };
     const Case cases[] = {
         {{"-F", "jsonl"}, "USER.JSONL", 3},
-        {{"--format=sql"}, "USER.SQL", 3 + 4 + 42 + 1},  // BEGIN, DROP, CREATE and its columns, ), COMMIT
+        {{"--format=sql"}, "USER.SQL", 3 + 5 + 42 + 1},  // BEGIN, DROP, CREATE, its columns and guard, ), COMMIT
         {{"-Fjsonl", "-o", "users.json"}, "users.json", 3},
     };
     for (const Case& c : cases) {

@@ -71,7 +71,7 @@ TEST(SqlLine, ExampleUserAndTheTableAroundIt) {
     EXPECT_EQ(sql(vorntest::exampleuser()), examplesql);
     std::vector<std::string> lines;
     sqlpreamble("board", [&](const auto&... pieces) { lines.push_back((std::string(pieces) + ...)); });
-    ASSERT_EQ(lines.size(), 4 + columncount);
+    ASSERT_EQ(lines.size(), 5 + columncount);
     EXPECT_EQ(lines[0], "BEGIN;");
     EXPECT_EQ(lines[1], "DROP TABLE IF EXISTS \"board\";");
     EXPECT_EQ(lines[2], "CREATE TABLE \"board\" (");
@@ -79,7 +79,9 @@ TEST(SqlLine, ExampleUserAndTheTableAroundIt) {
     EXPECT_EQ(lines[4], "  name TEXT,");
     EXPECT_EQ(lines[13], "  hotkeys BOOLEAN,");
     EXPECT_EQ(lines[33], "  xp_date TIMESTAMP,");
-    EXPECT_EQ(lines[2 + columncount], "  compress INTEGER");
+    EXPECT_EQ(lines[2 + columncount], "  compress INTEGER,");
+    // The guard every loader that would read the texts otherwise refuses (tested on PostgreSQL).
+    EXPECT_EQ(lines[3 + columncount], "  CHECK (length('\\'' \\q ') = 6 AND length('\xC3\xA9') = 1)");
     EXPECT_EQ(lines.back(), ");");
     EXPECT_EQ(sqlend, "COMMIT;");
 }

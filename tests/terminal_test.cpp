@@ -193,8 +193,13 @@ TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const auto b = static_cast<unsigned char>(shown[i]);
                 EXPECT_TRUE(b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
-                if (!utf8) {
+                // The board's texts in a locale without UTF-8: ASCII alone. (The SQL file's own
+                // guard holds the two bytes of an é, which no terminal takes for a control.)
+                if (!utf8 && std::string(format) != "sql") {
                     EXPECT_LT(b, 0x80) << "byte " << int(b) << " at " << i;
+                }
+                if (!utf8) {
+                    EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control " << int(b) << " at " << i;
                 }
                 // A byte 0x80-0x9F in UTF-8 is a continuation, never a character of its own.
                 if (utf8 && b >= 0x80 && b <= 0x9F) {

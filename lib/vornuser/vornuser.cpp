@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/files.h"
@@ -38,6 +39,11 @@ constexpr std::size_t blocksize = std::size_t{64} * 1024;
 // How long a record that keeps changing is read again before it is given up: ample for a board
 // that rewrites it without pause to leave a moment between two writes, short enough for cron.
 constexpr std::chrono::milliseconds settletime{2000};
+
+// How long a scan that read past the size the file had when opened, or that ends on a file
+// changed within the last second, waits at its end for the file to grow on (see atend).
+constexpr std::chrono::milliseconds growthpause{50};
+constexpr int growthlooks = 10;
 
 // The user file as the library reads it: the file and its stride, the records read ahead, and
 // where the file comes from.
@@ -84,6 +90,7 @@ public:
         // A board that writes its file back in one write has done so before the size is taken.
         opened->awaitwrites();
         openedsize_ = opened->size().value_or(0);
+        largestsize_ = openedsize_;
         shrank_ = false;
         readerror_.clear();
         pending_ = {};
@@ -189,21 +196,45 @@ private:
     }
 
     // Whether a read of record n that delivered nothing met the end of the file: not when the
-    // file was longer when opened, nor when it is longer now, once any write under way has
-    // ended (a board writing the file back, or, rarely, a user appended just then).
+    // file has been longer since it was opened, nor when it is longer or was cut short by the
+    // time any write under way has ended (a board writing the file back, or, rarely, a user
+    // appended just then).
     bool atend(std::uint32_t n) {
         const std::uint64_t needed = recordoffset(n) + recordwanted();
-        if (needed <= openedsize_) return false;
-        file_->awaitwrites();
-        const std::optional<std::uint64_t> size = file_->size();
-        return !size || *size < needed;
+        if (needed <= largestsize_) return false;
+        // The file grew while it was read, or was written a moment ago: a board writing it back
+        // may be pausing between two of its writes, and goes on within a moment; a board that
+        // appended a user, or one at rest, does not.
+        // It is looked at several times meanwhile, lest a board that truncated it and wrote it
+        // back to the same length at one look pass for a board at rest. (Cut short after the
+        // last read, it says nothing of what was read.)
+        const int looks = recordoffset(n) > openedsize_ || changedlately() ? growthlooks : 1;
+        for (int look = 0; look < looks; ++look) {
+            if (look > 0) std::this_thread::sleep_for(growthpause / growthlooks);
+            file_->awaitwrites();
+            const std::optional<std::uint64_t> size = file_->size();
+            if (size && *size >= needed) return false;
+        }
+        return true;
     }
 
-    // Notes a file found shorter than it was when opened: the board truncated it to write it
-    // anew, and the records read before and after belong to different files.
+    // Whether the file changed within the last second, as its change stamp tells.
+    bool changedlately() {
+        const std::optional<std::uint64_t> stamp = file_->changestamp();
+        if (!stamp) return false;
+        const auto now =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+        const auto since = static_cast<std::int64_t>(now.count()) - static_cast<std::int64_t>(*stamp);
+        return since < 1'000'000'000;
+    }
+
+    // Notes a file found shorter than it has been since it was opened: the board truncated it to
+    // write it anew, and the records read before and after belong to different files.
     void checksize() {
         const std::optional<std::uint64_t> size = file_->size();
-        if (size && *size < openedsize_) shrank_ = true;
+        if (!size) return;
+        if (*size < largestsize_) shrank_ = true;
+        largestsize_ = std::max(largestsize_, *size);
     }
 
     // Reads the block of records from user first on, twice, the second read after any write
@@ -271,7 +302,7 @@ private:
                 return std::nullopt;
             }
             if (!readblock(n)) {
-                if (!readerror_ && !atend(n)) shrank_ = true;
+                if (!readerror_ && !atend(n)) shrank_ = true;  // a part, or a mix
                 return std::nullopt;
             }
         }
@@ -294,9 +325,10 @@ private:
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
     bool openfailedreading_ = false;
-    std::uint64_t openedsize_ = 0;  // the file's size when it was opened
-    bool shrank_ = false;           // found shorter than that since
-    std::error_code readerror_;     // why the last read delivered nothing, or a record not settled
+    std::uint64_t openedsize_ = 0;   // the file's size when it was opened
+    std::uint64_t largestsize_ = 0;  // the most it has held since
+    bool shrank_ = false;            // found shorter than that since
+    std::error_code readerror_;      // why the last read delivered nothing, or a record not settled
     // A record a block read could not settle, after the records before it that it could.
     struct {
         std::uint32_t at = 0;
