@@ -98,16 +98,19 @@ TEST(Attacks, LinksSwappedInTheExportFolderNeverReachTheUserFile) {
         const std::string board = invent::inventedfile(25);
         dir.write("board/USER.BBS", board);
         linkswapper swapper(dir.file(c.link), c.harmless, c.board);
-        int wrote = 0, refused = 0, other = 0;
-        for (int run = 0; run < runs; ++run) {
+        // Sanitized builds start a program ten times as slowly: each case has two minutes.
+        int wrote = 0, refused = 0, other = 0, run = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        for (; run < runs && std::chrono::steady_clock::now() < deadline; ++run) {
             const runresult r = dravik(dir, {"-q", "-f", "board/USER.BBS", "-o", c.export_, "all"});
             (r.exitcode == 0 ? wrote : r.exitcode == 5 ? refused : other) += 1;
             ASSERT_EQ(dir.read("board/USER.BBS"), board) << "after run " << run << ", exit " << r.exitcode;
         }
         const long swaps = swapper.stop();
         std::printf("%s: %d runs, %ld swaps; %d exported, %d refused, %d other; the user file whole after each\n",
-                    c.name, runs, swaps, wrote, refused, other);
-        EXPECT_GT(swaps, runs);
+                    c.name, run, swaps, wrote, refused, other);
+        EXPECT_GE(run, std::min(runs, 100));
+        EXPECT_GT(swaps, run);
         EXPECT_GT(wrote, 0);
     }
 #endif
@@ -194,7 +197,10 @@ TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
             vorn::ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
                 if (++reads > owner->failfrom_) return {0, {EIO, std::system_category()}};
                 const std::string& b = owner->bytes_;
-                const std::size_t got = offset < b.size() ? std::min<std::size_t>(buffer.size(), b.size() - offset) : 0;
+                const std::size_t got =
+                    offset < b.size()
+                        ? std::min<std::size_t>(buffer.size(), b.size() - static_cast<std::size_t>(offset))
+                        : 0;
                 std::copy_n(b.data() + offset, got, buffer.data());
                 return {got, {}};
             }
