@@ -88,6 +88,25 @@ TEST(Scan, OnATerminalEveryNameIsShownBeforeTheNextRead) {
     }
 }
 
+// A file of more users than user numbers reach, cut short by the board once the last user
+// number is read: the records left unread are none, not a count below none.
+TEST(Scan, AFileCutShortPastTheLastUserNumberLeavesNoneUnread) {
+    vorntest::memsource keyboard("");
+    vorntest::memsink screen;
+    vorntest::testconsole t(keyboard, screen);
+    vorntest::meminputfiles files;
+    files.put("USER.BBS", invent::inventedfile(70000));
+    const vorntest::userfilesfrom source(files);
+    vornuserstartup();
+    const scanresult result = scanusers(
+        t.con, [](recordbytes) { return true; },
+        [&](std::uint16_t number, recordbytes) {
+            if (number == 65535) files.put("USER.BBS", invent::inventedfile(10));
+        });
+    EXPECT_EQ(result.scanned, 65536u);
+    EXPECT_EQ(result.unread, 0u);
+}
+
 // Lines that come fast go out a few at a time, and a line held goes out with the next one
 // once a few milliseconds have passed.
 TEST(Scan, OnATerminalLinesThatComeFastGoOutTogether) {
