@@ -5,28 +5,13 @@
 #include <cstring>
 
 #include "io/ioerror.h"
+#include "platform/common/errnos.h"
 
 namespace vorn {
 
 oserrorkind classify(std::error_code error) {
     if (error.category() != std::system_category() && error.category() != std::generic_category()) return {};
-    switch (error.value()) {
-        case ENOENT: return {osfailure::file_not_found};
-        case ENOTDIR: return {osfailure::path_not_found};
-        case EMFILE:
-        case ENFILE: return {osfailure::too_many_open_files};
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-        case EFBIG:  // past the file-size limit: the disk is full as far as this program goes
-            return {osfailure::no_space};
-        case EROFS: return {osfailure::critical, 0};  // DOS's write-protected disk
-        case EBADF: return {osfailure::not_open};
-        case EISDIR: return {osfailure::not_a_file};
-        case EPIPE: return {osfailure::reader_gone};
-        default: return {};
-    }
+    return native::classifyerrno(error.value());
 }
 
 std::string_view describe(std::error_code error, std::span<char> buffer) {

@@ -8,31 +8,12 @@
 #include <cstring>
 
 #include "io/ioerror.h"
+#include "platform/common/errnos.h"
 
 namespace vorn {
 
-namespace {
-
-oserrorkind classifyerrno(int code) {
-    switch (code) {
-        case ENOENT: return {osfailure::file_not_found};
-        case ENOTDIR: return {osfailure::path_not_found};
-        case EMFILE:
-        case ENFILE: return {osfailure::too_many_open_files};
-        case ENOSPC:
-        case EFBIG: return {osfailure::no_space};
-        case EROFS: return {osfailure::critical, 0};
-        case EBADF: return {osfailure::not_open};
-        case EISDIR: return {osfailure::not_a_file};
-        case EPIPE: return {osfailure::reader_gone};
-        default: return {};
-    }
-}
-
-}  // namespace
-
 oserrorkind classify(std::error_code error) {
-    if (error.category() == std::generic_category()) return classifyerrno(error.value());
+    if (error.category() == std::generic_category()) return native::classifyerrno(error.value());
     if (error.category() != std::system_category()) return {};
     const auto code = static_cast<DWORD>(error.value());
     if (code == ERROR_FILE_NOT_FOUND) return {osfailure::file_not_found};
