@@ -367,10 +367,11 @@ tearcount hotsettears(const std::string& folder, long long rows, std::chrono::se
 }
 #endif
 
-TEST(BoardWritingMeanwhile, NoRowTornByHotWholeRecordWrites) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the board's writes are POSIX pwrites here";
-#else
+#ifndef _WIN32
+// Random records of the file, or one record that crosses a page, rewritten without pause by a
+// board that writes each with one pwrite, on the temporary folder's file system and on tmpfs:
+// no row read mixes two writes.
+void expectnotorn(bool onerecord) {
     const char* where = std::getenv("VORN_TEAR_ROWS");  // more rows for a longer measure
     const long long rows = where ? std::atoll(where) : 10'000'000;
     struct filesystem {
@@ -381,22 +382,35 @@ TEST(BoardWritingMeanwhile, NoRowTornByHotWholeRecordWrites) {
     std::vector<filesystem> systems = {{"the temporary folder's", build.path()}};
     if (std::filesystem::is_directory("/dev/shm")) systems.push_back({"tmpfs (/dev/shm)", "/dev/shm"});
     for (const filesystem& fs : systems) {
-        // Random records of the file, or one record that crosses a page, rewritten without pause.
-        for (bool onerecord : {false, true}) {
-            std::string folder = fs.folder;
-            if (folder == "/dev/shm") {
-                folder += "/vorn-tears-" + std::to_string(::getpid());
-                std::filesystem::create_directory(folder);
-            }
-            const tearcount count = hotsettears(folder, rows, std::chrono::seconds(120), onerecord);
-            if (fs.folder == "/dev/shm") std::filesystem::remove_all(folder);
-            std::printf("%s, %s: %lld rows read while the board made %lld writes; %lld torn (%.2f per million)\n",
-                        fs.name, onerecord ? "one hot record" : "a hot set", count.rows, count.writes, count.torn,
-                        1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
-            EXPECT_EQ(count.torn, 0) << fs.name;
-            EXPECT_GE(count.rows, rows / 2) << fs.name;
+        std::string folder = fs.folder;
+        if (folder == "/dev/shm") {
+            folder += "/vorn-tears-" + std::to_string(::getpid());
+            std::filesystem::create_directory(folder);
         }
+        const tearcount count = hotsettears(folder, rows, std::chrono::seconds(120), onerecord);
+        if (fs.folder == "/dev/shm") std::filesystem::remove_all(folder);
+        std::printf("%s, %s: %lld rows read while the board made %lld writes; %lld torn (%.2f per million)\n", fs.name,
+                    onerecord ? "one hot record" : "a hot set", count.rows, count.writes, count.torn,
+                    1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
+        EXPECT_EQ(count.torn, 0) << fs.name;
+        EXPECT_GE(count.rows, rows / 2) << fs.name;
     }
+}
+#endif
+
+TEST(BoardWritingMeanwhile, NoRowTornByAHotSetOfWholeRecordWrites) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board's writes are POSIX pwrites here";
+#else
+    expectnotorn(false);
+#endif
+}
+
+TEST(BoardWritingMeanwhile, NoRowTornByOneHotRecordCrossingAPage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board's writes are POSIX pwrites here";
+#else
+    expectnotorn(true);
 #endif
 }
 

@@ -40,10 +40,12 @@ constexpr std::size_t blocksize = std::size_t{64} * 1024;
 // that rewrites it without pause to leave a moment between two writes, short enough for cron.
 constexpr std::chrono::milliseconds settletime{2000};
 
-// How long a scan that read past the size the file had when opened, or that ends on a file
-// changed within the last second, waits at its end for the file to grow on (see atend).
+// How long a scan that ends on a file the board wrote while it was read waits for it to grow on
+// (see atend): until it has been quiet for the pause, looking at it every few milliseconds,
+// and a second at most.
 constexpr std::chrono::milliseconds growthpause{50};
-constexpr int growthlooks = 10;
+constexpr std::chrono::milliseconds growthlook{5};
+constexpr std::chrono::milliseconds growthlimit{1000};
 
 // The user file as the library reads it: the file and its stride, the records read ahead, and
 // where the file comes from.
@@ -91,6 +93,7 @@ public:
         opened->awaitwrites();
         openedsize_ = opened->size().value_or(0);
         largestsize_ = openedsize_;
+        openedstamp_ = opened->changestamp();
         shrank_ = false;
         readerror_.clear();
         pending_ = {};
@@ -196,26 +199,30 @@ private:
     }
 
     // Whether a read of record n that delivered nothing met the end of the file: not when the
-    // file has been longer since it was opened, nor when it is longer or was cut short by the
-    // time any write under way has ended (a board writing the file back, or, rarely, a user
-    // appended just then).
+    // file has been longer since it was opened, nor when it grows past this end while the board
+    // is still writing it (a board writing the file back, or, rarely, a user appended just then).
     bool atend(std::uint32_t n) {
         const std::uint64_t needed = recordoffset(n) + recordwanted();
         if (needed <= largestsize_) return false;
-        // The file grew while it was read, or was written a moment ago: a board writing it back
-        // may be pausing between two of its writes, and goes on within a moment; a board that
-        // appended a user, or one at rest, does not.
-        // It is looked at several times meanwhile, lest a board that truncated it and wrote it
-        // back to the same length at one look pass for a board at rest. (Cut short after the
-        // last read, it says nothing of what was read.)
-        const int looks = recordoffset(n) > openedsize_ || changedlately() ? growthlooks : 1;
-        for (int look = 0; look < looks; ++look) {
-            if (look > 0) std::this_thread::sleep_for(growthpause / growthlooks);
+        // The board wrote the file while it was read, or a moment before: one writing it back
+        // may be pausing between two of its writes. It is looked at until it grows past this
+        // end, or until it has been quiet for the growth pause (a board that appended a user,
+        // or one that only rewrote records), a second at most. A file at rest ends here.
+        if (recordoffset(n) <= openedsize_ && file_->changestamp() == openedstamp_ && !changedlately()) return true;
+        const auto start = std::chrono::steady_clock::now();
+        auto quietsince = start;
+        std::optional<std::uint64_t> stamp = file_->changestamp();
+        for (;;) {
             file_->awaitwrites();
             const std::optional<std::uint64_t> size = file_->size();
             if (size && *size >= needed) return false;
+            const auto now = std::chrono::steady_clock::now();
+            const std::optional<std::uint64_t> latest = file_->changestamp();
+            if (latest != stamp) quietsince = now;
+            stamp = latest;
+            if (now - quietsince >= growthpause || now - start >= growthlimit) return true;
+            std::this_thread::sleep_for(growthlook);
         }
-        return true;
     }
 
     // Whether the file changed within the last second, as its change stamp tells.
@@ -224,8 +231,7 @@ private:
         if (!stamp) return false;
         const auto now =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
-        const auto since = static_cast<std::int64_t>(now.count()) - static_cast<std::int64_t>(*stamp);
-        return since < 1'000'000'000;
+        return static_cast<std::int64_t>(now.count()) - static_cast<std::int64_t>(*stamp) < 1'000'000'000;
     }
 
     // Notes a file found shorter than it has been since it was opened: the board truncated it to
@@ -325,10 +331,11 @@ private:
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
     bool openfailedreading_ = false;
-    std::uint64_t openedsize_ = 0;   // the file's size when it was opened
-    std::uint64_t largestsize_ = 0;  // the most it has held since
-    bool shrank_ = false;            // found shorter than that since
-    std::error_code readerror_;      // why the last read delivered nothing, or a record not settled
+    std::uint64_t openedsize_ = 0;              // the file's size when it was opened
+    std::uint64_t largestsize_ = 0;             // the most it has held since
+    std::optional<std::uint64_t> openedstamp_;  // its change stamp when it was opened
+    bool shrank_ = false;                       // found shorter than that since
+    std::error_code readerror_;                 // why the last read delivered nothing, or a record not settled
     // A record a block read could not settle, after the records before it that it could.
     struct {
         std::uint32_t at = 0;
