@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "harness/fixtures.h"
 #include "harness/programrun.h"
 #include "invent/invent.h"
 #include "platform/files.h"
@@ -181,11 +182,14 @@ TEST(Attacks, NoLeftoverRemovedThatIsNotProvablyOne) {
 }
 
 TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
-    // The user file's reads fail with EIO from the given block read on; the unattended run is
-    // an error and keeps the last export, the dialogue says so and keeps what it read.
-    class failingreads final : public vorn::inputfiles {
+    // A user file whose reads fail with EIO from a block on, or whose record 2000 reads
+    // otherwise every time, a write of the board beginning between every two looks: the
+    // unattended run is an error and keeps the last export, the dialogue says so on standard
+    // error and keeps what it read, as at the end of the file.
+    enum class trouble { failingreads, neversettles };
+    class troubledfiles final : public vorn::inputfiles {
     public:
-        failingreads(std::string bytes, int failfrom) : bytes_(std::move(bytes)), failfrom_(failfrom) {}
+        troubledfiles(std::string bytes, trouble kind) : bytes_(std::move(bytes)), kind_(kind) {}
         vorn::inputfileptr open(const char*, std::error_code&) override {
             file_.emplace(*this);
             return vorn::inputfileptr(&*file_);
@@ -193,54 +197,72 @@ TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
 
     private:
         struct file final : vorn::inputfile {
-            explicit file(failingreads& from) : owner(&from) {}
+            explicit file(troubledfiles& from) : owner(&from) {}
             vorn::ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
-                if (++reads > owner->failfrom_) return {0, {EIO, std::system_category()}};
+                // The stride, then four blocks read twice; then every read fails.
+                if (owner->kind_ == trouble::failingreads && ++reads > 9) return {0, {EIO, std::system_category()}};
                 const std::string& b = owner->bytes_;
                 const std::size_t got =
                     offset < b.size()
                         ? std::min<std::size_t>(buffer.size(), b.size() - static_cast<std::size_t>(offset))
                         : 0;
                 std::copy_n(b.data() + offset, got, buffer.data());
+                constexpr std::uint64_t flickering = 2000 * 240;
+                if (owner->kind_ == trouble::neversettles && offset <= flickering && flickering < offset + got)
+                    buffer[flickering - offset] = static_cast<std::uint8_t>('A' + ++reads % 26);
                 return {got, {}};
             }
             std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
+            std::optional<std::uint64_t> changestamp() override { return ++stamp; }
             void release() noexcept override {}
-            failingreads* owner;
+            troubledfiles* owner;
             int reads = 0;
+            std::uint64_t stamp = 0;
         };
         std::string bytes_;
-        int failfrom_;
+        trouble kind_;
         std::optional<file> file_;
     };
 
+    struct Case {
+        trouble kind;
+        int code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {trouble::failingreads, 5, vorntest::reason({EIO, std::system_category()})},
+        {trouble::neversettles, 100, "a record kept changing while it was read"},
+    };
     const fs::path previous = fs::current_path();
     tempdir dir;
     fs::current_path(dir.path());
-    dir.write("users.csv", oldexport);
-    for (bool asksnothing : {true, false}) {
-        SCOPED_TRACE(asksnothing ? "a run that asks nothing" : "the dialogue");
-        failingreads files(invent::inventedfile(3000), 9);  // the stride, then four blocks read twice
-        vorntest::userfilesfrom source(files);
-        vorntest::memsink screen, errors;
-        vorntest::memsource keyboard("\n");
-        const vorn::diagnostics diag("dravik", errors);
-        vorn::runsettings run;
-        run.diag = &diag;
-        run.output = "users.csv";
-        if (asksnothing) run.operand = "all";
-        const int code = vorntest::runinprocess(vorntest::dravik, keyboard, screen, vorn::osoutputfiles(), run);
-        EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
-        if (asksnothing) {
-            EXPECT_EQ(code, 5);
-            EXPECT_EQ(dir.read("users.csv"), oldexport);
-        } else {
-            EXPECT_EQ(code, 0);
-            EXPECT_NE(errors.text.find("dravik: USER.BBS: "), std::string::npos) << errors.text;
-            const auto rows = vorntest::readcsv(dir.read("users.csv").value_or(""));
-            ASSERT_TRUE(rows);
-            EXPECT_GT(rows->size(), 1u);
-            EXPECT_LT(rows->size(), 3001u);
+    for (const Case& c : cases) {
+        for (bool asksnothing : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.reason << (asksnothing ? ", a run that asks nothing" : ", the dialogue"));
+            dir.write("users.csv", oldexport);
+            troubledfiles files(invent::inventedfile(3000), c.kind);
+            vorntest::userfilesfrom source(files);
+            vorntest::memsink screen, errors;
+            vorntest::memsource keyboard("\n");
+            const vorn::diagnostics diag("dravik", errors);
+            vorn::runsettings run;
+            run.diag = &diag;
+            run.output = "users.csv";
+            if (asksnothing) run.operand = "all";
+            const int code = vorntest::runinprocess(vorntest::dravik, keyboard, screen, vorn::osoutputfiles(), run);
+            EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+            EXPECT_NE(errors.text.find("dravik: USER.BBS: " + c.reason), std::string::npos) << errors.text;
+            if (asksnothing) {
+                EXPECT_EQ(code, c.code);
+                EXPECT_EQ(dir.read("users.csv"), oldexport);
+            } else {
+                EXPECT_EQ(code, 0);
+                const auto rows = vorntest::readcsv(dir.read("users.csv").value_or(""));
+                ASSERT_TRUE(rows);
+                EXPECT_GT(rows->size(), 1u);
+                EXPECT_LT(rows->size(), 3001u);
+            }
         }
     }
     fs::current_path(previous);
