@@ -209,7 +209,8 @@ TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
                 std::copy_n(b.data() + offset, got, buffer.data());
                 constexpr std::uint64_t flickering = 2000 * 240;
                 if (owner->kind_ == trouble::neversettles && offset <= flickering && flickering < offset + got)
-                    buffer[flickering - offset] = static_cast<std::uint8_t>('A' + ++reads % 26);
+                    buffer[static_cast<std::size_t>(flickering - offset)] =
+                        static_cast<std::uint8_t>('A' + ++reads % 26);
                 return {got, {}};
             }
             std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
