@@ -246,8 +246,9 @@ private:
     // Reads the block of records from user first on, twice, the second read after any write
     // under way has ended. Where no write began between the look at the file's change stamp
     // before the first read and the look after the second, and the reads agree, the block
-    // stands as read. Else the records the two reads disagree on are settled on their own. False when not even record
-    // first is whole; a record that cannot be settled ends the block before it.
+    // stands as read. Else the records the two reads disagree on are settled on their own.
+    // False when not even record first is whole; a record that cannot be settled ends the block
+    // before it.
     bool readblock(std::uint32_t first) {
         const std::size_t length = recordlength(), wanted = recordwanted();
         const auto most = static_cast<std::uint32_t>(blocksize / length);
