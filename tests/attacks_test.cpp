@@ -207,7 +207,7 @@ TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
                         ? std::min<std::size_t>(buffer.size(), b.size() - static_cast<std::size_t>(offset))
                         : 0;
                 std::copy_n(b.data() + offset, got, buffer.data());
-                constexpr std::uint64_t flickering = 2000 * 240;
+                constexpr std::uint64_t flickering = std::uint64_t{2000} * 240;
                 if (owner->kind_ == trouble::neversettles && offset <= flickering && flickering < offset + got)
                     buffer[static_cast<std::size_t>(flickering - offset)] =
                         static_cast<std::uint8_t>('A' + ++reads % 26);
