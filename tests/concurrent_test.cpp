@@ -393,7 +393,9 @@ void expectnotorn(bool onerecord) {
                     onerecord ? "one hot record" : "a hot set", count.rows, count.writes, count.torn,
                     1e6 * static_cast<double>(count.torn) / static_cast<double>(count.rows));
         EXPECT_EQ(count.torn, 0) << fs.name;
-        EXPECT_GE(count.rows, rows / 2) << fs.name;
+        // Emulated, the reader settles a record the board never leaves alone some ten times as
+        // slowly: it is held to fewer rows in the time, said above.
+        EXPECT_GE(count.rows, vorntest::programswrapped() ? rows / 20 : rows / 2) << fs.name;
     }
 }
 #endif
