@@ -233,16 +233,14 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
         bool rewrites;  // else appends
         int runs;
     };
+    // Emulated, the reader takes milliseconds between two of its blocks, in which the rewriting
+    // board rewrites the whole file unseen, and a second or more a scan, in which the appending
+    // board appends again and again at its end. Natively a block takes tens of microseconds and
+    // a scan a few milliseconds.
+    if (vorntest::programswrapped()) GTEST_SKIP() << "the programs run under an emulator or valgrind here";
     const Case cases[] = {{"rewriting", true, 60}, {"appending", false, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.rewrites && vorntest::programswrapped()) {
-            // The reader notices a rewrite by the file found shorter between two of its blocks;
-            // emulated, it takes milliseconds between them, in which this board rewrites the
-            // whole file unseen. Natively it takes tens of microseconds.
-            std::printf("SKIPPED the rewriting board: the programs run under an emulator or valgrind here\n");
-            continue;
-        }
         vorntest::tempdir dir;
         std::string whole;
         for (std::uint32_t n = 0; n < records; ++n) whole += letterrecord('A');
