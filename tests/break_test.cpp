@@ -128,6 +128,9 @@ stoppedrun stopdravik(const tempdir& dir, bool terminal, bool tostandardoutput, 
     }
     int exportpipe[2] = {-1, -1};
     if (tostandardoutput && ::pipe(exportpipe) != 0) return {};
+    std::vector<std::string> args;
+    if (tostandardoutput) args = {"-o", "-"};
+    const vorntest::preparedexec command(DRAVIK_PATH, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
@@ -135,9 +138,7 @@ stoppedrun stopdravik(const tempdir& dir, bool terminal, bool tostandardoutput, 
         ::dup2(null, 0);  // the answer is an empty line: all users
         ::dup2(writer, tostandardoutput ? 2 : 1);
         if (tostandardoutput) ::dup2(exportpipe[1], 1);
-        std::vector<std::string> args;
-        if (tostandardoutput) args = {"-o", "-"};
-        vorntest::execprogram(DRAVIK_PATH, args);
+        command.run();
     }
     ::close(writer);
     if (tostandardoutput) ::close(exportpipe[1]);

@@ -43,6 +43,7 @@ public:
         ::tcsetattr(slave, TCSANOW, &settings);
         int blocked[2];
         if (::pipe(blocked) != 0) throw std::runtime_error("pipe failed");
+        const vorntest::preparedexec command(program, args, {{"LANG", lang}}, {"LC_ALL", "LC_CTYPE"});
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setsid();
@@ -52,10 +53,7 @@ public:
             ::dup2(on.output ? slave : blocked[1], 1);
             ::dup2(on.error ? slave : null, 2);
             if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
-            ::unsetenv("LC_ALL");
-            ::unsetenv("LC_CTYPE");
-            ::setenv("LANG", lang.c_str(), 1);
-            vorntest::execprogram(program, args);
+            command.run();
         }
         ::close(slave);
         ::close(blocked[1]);

@@ -107,8 +107,24 @@ private:
 // and followed by args.
 std::vector<std::string> wrappedcommand(const std::string& program, const std::vector<std::string>& args = {});
 
-// Replaces the process with the program (wrappedcommand); for a child after fork.
-[[noreturn]] void execprogram(const std::string& program, const std::vector<std::string>& args = {});
+// A program's command line and environment, made ready before fork: the child of a test that
+// runs threads (a board at work) may not allocate, since another thread may have held the
+// allocator's lock at the fork, and the child would wait for it for ever.
+class preparedexec {
+public:
+    // The program (wrappedcommand) with the environment of this process, changed by set
+    // (name, value) and with the names in unset removed.
+    preparedexec(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& set = {}, const std::vector<std::string>& unset = {});
+    // Replaces the process with the program; calls nothing that allocates.
+    [[noreturn]] void run() const noexcept;
+
+private:
+    std::vector<std::string> words_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
 #endif
 
 // Whether the built programs run under a wrapper (valgrind) or an emulator (qemu-user, Wine),

@@ -46,12 +46,24 @@ std::vector<std::string> wrappedcommand(const std::string& program, const std::v
     return args;
 }
 
-void execprogram(const std::string& program, const std::vector<std::string>& programargs) {
-    std::vector<std::string> args = wrappedcommand(program, programargs);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
+preparedexec::preparedexec(const std::string& program, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& set, const std::vector<std::string>& unset)
+    : words_(wrappedcommand(program, args)) {
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (set.count(name) == 0 && std::find(unset.begin(), unset.end(), name) == unset.end())
+            environment_.push_back(entry);
+    }
+    for (const auto& [name, value] : set) environment_.push_back(name + "=" + value);
+    for (auto& word : words_) argv_.push_back(word.data());
+    argv_.push_back(nullptr);
+    for (auto& entry : environment_) envp_.push_back(entry.data());
+    envp_.push_back(nullptr);
+}
+
+void preparedexec::run() const noexcept {
+    ::execvpe(argv_[0], argv_.data(), envp_.data());
     ::_exit(127);
 }
 
@@ -135,6 +147,7 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
     int out = memfile("");
     int err = memfile("");
     const auto timeout = options.timeout * (programwrapper() ? 20 : 1);
+    const preparedexec command(program, options.args, options.environment);
     int pid = ::fork();
     if (pid == 0) {
         if (options.unprivileged) dropprivileges(dir.path(), program);
@@ -165,11 +178,10 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         ::close(in);
         ::close(out);
         ::close(err);
-        for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (options.filesizelimit) setlimit(RLIMIT_FSIZE, *options.filesizelimit);
         if (options.openfileslimit) setlimit(RLIMIT_NOFILE, *options.openfileslimit);
         if (options.stacklimit) setlimit(RLIMIT_STACK, *options.stacklimit);
-        execprogram(program, options.args);
+        command.run();
     }
     runresult result;
     awaitexit(pid, timeout, result);
@@ -184,14 +196,14 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
 
 runresult runcommand(const std::vector<std::string>& args) {
     int out = memfile("");
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int pid = ::fork();
     if (pid == 0) {
         ::dup2(out, 1);
         ::dup2(out, 2);
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
@@ -210,13 +222,14 @@ liveprogram::liveprogram(const std::string& program, const std::string& dir, liv
     // The mode belongs to the pipe end the program is given, and stays with it in the child.
     if (options.nonblocking_input) ::fcntl(inpipe[0], F_SETFL, O_NONBLOCK);
     if (options.nonblocking_output) ::fcntl(outpipe[1], F_SETFL, O_NONBLOCK);
+    const preparedexec command(program, options.args);
     pid_ = ::fork();
     if (pid_ == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
         ::dup2(inpipe[0], 0);
         ::dup2(outpipe[1], 1);
         if (options.ignoring_ctrlc) ::signal(SIGINT, SIG_IGN);  // kept across exec
-        execprogram(program, options.args);
+        command.run();
     }
     ::close(inpipe[0]);
     ::close(outpipe[1]);
