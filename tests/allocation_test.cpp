@@ -73,9 +73,8 @@ long allocationsof(const vorntest::program& which, const std::string& answer, co
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0) return -1;
     ::close(in);
     ::close(out);
-    const char* const noarguments[] = {"program"};
     counting = true;
-    const int code = vorn::runconsoleprogram(1, noarguments, which.info, which.body);
+    const int code = which.main({});
     counting = false;
     return code == 0 ? allocations.load() : -1;
 }

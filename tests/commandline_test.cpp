@@ -1,30 +1,45 @@
-// The command line as the parser reads it: the ways an option and its value may be written,
-// operands anywhere, "--", and what it says of a command line it does not take.
+// The command line as the programs read it: the ways an option and its value may be written,
+// operands anywhere, "--", what each program takes and what it says of a line it does not.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/commandline.h"
+#include "dravik/dravik.h"
+#include "dravik/sqlline.h"
+#include "pellom/pellom.h"
+#include "sarnet/sarnet.h"
 
 namespace vorn {
 namespace {
 
+template <typename Run>
 struct Read {
     bool ok;
-    commandline line;
+    Run run;
     std::string problem;
 };
 
-Read readwords(std::vector<const char*> words, tool which = tool::dravik) {
-    Read r{};
+template <typename Run>
+Read<Run> readwords(const programdef<Run>& def, std::vector<const char*> words) {
+    Read<Run> r{};
     usageproblem problem;
-    r.ok = readcommandline(words, which, r.line, problem);
+    r.ok = readprogramline(def, words, r.run, problem);
     r.problem = std::string(problem.view());
     return r;
 }
 
 std::string text(const char* value) { return value ? value : "(none)"; }
+
+// What a program says of a command line it does not take; nothing when it takes it.
+std::optional<std::string> refusal(std::string_view program, const std::vector<const char*>& words) {
+    const auto said = [](const auto& read) { return read.ok ? std::nullopt : std::optional(read.problem); };
+    if (program == "pellom") return said(readwords(pellomprogram, words));
+    if (program == "sarnet") return said(readwords(sarnetprogram, words));
+    return said(readwords(dravikprogram, words));
+}
 
 TEST(CommandLine, OptionsAndValuesWrittenEveryWay) {
     struct Case {
@@ -50,35 +65,38 @@ TEST(CommandLine, OptionsAndValuesWrittenEveryWay) {
         {{"-f", "--help"}, "--help", "(none)", "(none)", false, false, false},   // a value may look like an option
     };
     for (const Case& c : cases) {
-        const Read r = readwords(c.words);
+        const auto r = readwords(dravikprogram, c.words);
         ASSERT_TRUE(r.ok) << r.problem;
-        EXPECT_EQ(text(r.line.file), c.file);
-        EXPECT_EQ(text(r.line.output), c.output);
-        EXPECT_EQ(text(r.line.operand), c.operand);
-        EXPECT_EQ(r.line.utf8, c.utf8);
-        EXPECT_EQ(r.line.help, c.help);
-        EXPECT_EQ(r.line.version, c.version);
+        EXPECT_EQ(text(r.run.userfile), c.file);
+        EXPECT_EQ(text(r.run.output), c.output);
+        EXPECT_EQ(text(r.run.operand), c.operand);
+        EXPECT_EQ(r.run.utf8, c.utf8);
+        EXPECT_EQ(r.run.help, c.help);
+        EXPECT_EQ(r.run.version, c.version);
     }
 }
 
-TEST(CommandLine, TheExportsAndTheNewerOptions) {
-    Read r = readwords({"-Fsql", "--table", "board_users", "-q", "all"});
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(r.line.format, exportformat::sql);
-    EXPECT_EQ(text(r.line.table), "board_users");
-    EXPECT_TRUE(r.line.quiet);
-    r = readwords({"--format=jsonl"});
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(r.line.format, exportformat::jsonl);
-    r = readwords({"--dates=iso", "--format", "csv"});
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_TRUE(r.line.isodates);
-    r = readwords({"-nq", "X"}, tool::pellom);
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_TRUE(r.line.numbers && r.line.quiet);
-    r = readwords({"--name", "ANNA ROOK"}, tool::sarnet);
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(text(r.line.name), "ANNA ROOK");
+TEST(CommandLine, EachProgramsOwnOptions) {
+    auto d = readwords(dravikprogram, {"-Fsql", "--table", "board_users", "-q", "all"});
+    ASSERT_TRUE(d.ok) << d.problem;
+    EXPECT_EQ(d.run.format->name, "sql");
+    EXPECT_EQ(text(d.run.table), "board_users");
+    EXPECT_TRUE(d.run.quiet);
+    EXPECT_FALSE(d.run.answered);
+    d = readwords(dravikprogram, {"--format=jsonl"});
+    ASSERT_TRUE(d.ok) << d.problem;
+    EXPECT_EQ(d.run.format->name, "jsonl");
+    d = readwords(dravikprogram, {"--dates=iso", "--format", "csv"});
+    ASSERT_TRUE(d.ok) << d.problem;
+    EXPECT_TRUE(d.run.isodates);
+    EXPECT_EQ(readwords(dravikprogram, {}).run.format->name, "csv");  // the default
+    const auto p = readwords(pellomprogram, {"-nq", "X"});
+    ASSERT_TRUE(p.ok) << p.problem;
+    EXPECT_TRUE(p.run.numbers && p.run.quiet);
+    const auto s = readwords(sarnetprogram, {"--name", "ANNA ROOK"});
+    ASSERT_TRUE(s.ok) << s.problem;
+    EXPECT_EQ(text(s.run.name), "ANNA ROOK");
+    EXPECT_TRUE(s.run.answered);  // a run that names its user asks nothing
     EXPECT_TRUE(plainidentifier("_" + std::string(62, 'x')));
     EXPECT_FALSE(plainidentifier(std::string(64, 'x')));
 }
@@ -86,40 +104,39 @@ TEST(CommandLine, TheExportsAndTheNewerOptions) {
 TEST(CommandLine, WhatItDoesNotTake) {
     struct Case {
         std::vector<const char*> words;
-        tool which;
+        const char* program;
         std::string problem;
     };
     const Case cases[] = {
-        {{"--nope"}, tool::dravik, "unrecognized option '--nope'"},
-        {{"-x"}, tool::dravik, "invalid option -- 'x'"},
-        {{"-hx"}, tool::dravik, "invalid option -- 'x'"},
-        {{"-f"}, tool::dravik, "option requires an argument -- 'f'"},
-        {{"--output"}, tool::dravik, "option '--output' requires an argument"},
-        {{"--utf8=yes"}, tool::dravik, "option '--utf8' doesn't allow an argument"},
-        {{"-o", "x"}, tool::pellom, "invalid option -- 'o'"},  // only dravik writes an export
-        {{"--output=x"}, tool::sarnet, "unrecognized option '--output'"},
-        {{"-n"}, tool::dravik, "invalid option -- 'n'"},  // only pellom numbers its lines
-        {{"--name=A"}, tool::pellom, "unrecognized option '--name'"},
-        {{"A", "B"}, tool::dravik, "extra operand 'B'"},
-        {{"--\x1b[2J"}, tool::dravik, "unrecognized option '--?[2J'"},  // shown, never obeyed
-        {{"-F", "xml"}, tool::dravik, "'xml' is not a format: give csv, jsonl or sql"},
-        {{"--format=CSV"}, tool::dravik, "'CSV' is not a format: give csv, jsonl or sql"},
-        {{"-Fsql", "--table=1st"},
-         tool::dravik,
-         "'1st' is not a plain name: give a letter or _, then letters, digits and _"},
-        {{"-Fsql", "--table=a b"},
-         tool::dravik,
-         "'a b' is not a plain name: give a letter or _, then letters, digits and _"},
-        {{"--table=users"}, tool::dravik, "--table names the table of -F sql"},
-        {{"--dates=us"}, tool::dravik, "'us' is not a form of the dates: give iso"},
+        {{"--nope"}, "dravik", "unrecognized option '--nope'"},
+        {{"-x"}, "dravik", "invalid option -- 'x'"},
+        {{"-hx"}, "dravik", "invalid option -- 'x'"},
+        {{"-f"}, "dravik", "option requires an argument -- 'f'"},
+        {{"--output"}, "dravik", "option '--output' requires an argument"},
+        {{"--utf8=yes"}, "dravik", "option '--utf8' doesn't allow an argument"},
+        {{"--f=x"}, "dravik", "option '--f' is ambiguous"},
+        {{"-o", "x"}, "pellom", "invalid option -- 'o'"},  // only dravik writes an export
+        {{"--output=x"}, "sarnet", "unrecognized option '--output'"},
+        {{"-n"}, "dravik", "invalid option -- 'n'"},  // only pellom numbers its lines
+        {{"--name=A"}, "pellom", "unrecognized option '--name'"},
+        {{"A", "B"}, "dravik", "extra operand 'B'"},
+        {{"--\x1b[2J"}, "dravik", "unrecognized option '--?[2J'"},  // shown, never obeyed
+        {{"-F", "xml"}, "dravik", "'xml' is not a format: give csv, jsonl or sql"},
+        {{"--format=CSV"}, "dravik", "'CSV' is not a format: give csv, jsonl or sql"},
+        {{"-F", "x\x1b[2J"}, "dravik", "'x?[2J' is not a format: give csv, jsonl or sql"},
+        {{"-Fsql", "--table=1st"}, "dravik", "'1st' is not a plain name: give a letter or _, then letters, digits and _"},
+        {{"-Fsql", "--table=a b"}, "dravik", "'a b' is not a plain name: give a letter or _, then letters, digits and _"},
+        {{"--table=users"}, "dravik", "--table names the table of -F sql"},
+        {{"--table=users", "--help"}, "dravik", "--table names the table of -F sql"},  // before the help
+        {{"--dates=us"}, "dravik", "'us' is not a form of the dates: give iso"},
         {{"-Fjsonl", "--dates=iso"},
-         tool::dravik,
+         "dravik",
          "--dates is for the CSV export: -F jsonl and -F sql write dates as YYYY-MM-DD"},
     };
     for (const Case& c : cases) {
-        const Read r = readwords(c.words, c.which);
-        EXPECT_FALSE(r.ok) << c.problem;
-        EXPECT_EQ(r.problem, c.problem);
+        const auto refused = refusal(c.program, c.words);
+        ASSERT_TRUE(refused) << c.problem;
+        EXPECT_EQ(*refused, c.problem);
     }
 }
 

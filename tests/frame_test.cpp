@@ -34,9 +34,8 @@ TEST(Frame, TwoFramesInOneProcessEachSpeakInTheirOwnName) {
             redirect("answers.txt", O_RDONLY, 0);
             redirect("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 1);
             redirect("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 2);
-            const char* const noarguments[] = {"program"};
-            const int shown = vorn::runconsoleprogram(1, noarguments, vorntest::sarnet.info, vorntest::sarnet.body);
-            const int listed = vorn::runconsoleprogram(1, noarguments, vorntest::pellom.info, vorntest::pellom.body);
+            const int shown = vorntest::sarnet.main({});
+            const int listed = vorntest::pellom.main({});
             ::_exit(shown == 1 && listed == 0 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");

@@ -44,19 +44,14 @@ int usageerror(const programinfo& info, const usageproblem& problem) {
     return usage_exit_code;
 }
 
-// The longest option as --help spells it ("-o, --output=PATH"), and the column its words start
-// in, after two blanks before it and two after.
-constexpr std::size_t spellingmax = [] {
-    std::size_t longest = 0;
-    for (const optiondef& option : optiondefs)
-        longest = std::max(longest, 6 + option.longname.size() + (option.value.empty() ? 0 : 1 + option.value.size()));
-    return longest;
-}();
+// The column where the words of every option begin in --help, the same in all three programs:
+// after two blanks, the longest spelling ("-F, --format=FORMAT") and two blanks more.
+constexpr std::size_t spellingmax = 19;
 constexpr std::size_t helpcolumn = 2 + spellingmax + 2;
 
 // "-f, --file=PATH", or "    --utf8" for an option with no short name.
-shortstring<spellingmax> spelling(const optiondef& option) {
-    shortstring<spellingmax> text;
+shortstring<255> spelling(const optionname& option) {
+    shortstring<255> text;
     if (option.shortname) {
         text.push_back('-');
         text.push_back(option.shortname);
@@ -74,7 +69,7 @@ shortstring<spellingmax> spelling(const optiondef& option) {
 
 // The help: the usage, what the program does, the options it takes, each with its words from
 // the helpcolumn on, and its exit status.
-int writehelp(const programinfo& info) {
+int writehelp(const programinfo& info, const optionlist& options) {
     std::array<char, 4096> storage;  // the help, in one write; a longer one goes in several
     bufwriter out(standardoutput(), storage);
     static constexpr auto blankrow = [] {
@@ -94,11 +89,10 @@ int writehelp(const programinfo& info) {
     };
     lines(info.description, "", "");
     if (!error) error = out.write(systemnewline());
-    for (const optiondef& option : optiondefs) {
-        if (!takes(option.takenby, info.which)) continue;
-        const auto spelt = spelling(option);
-        if (!error) error = out.write("  ", spelt.view(), blanks.substr(2 + spelt.size()));
-        lines(option.help, "", blanks);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto spelt = spelling(options.name(i));
+        if (!error) error = out.write("  ", spelt.view(), blanks.substr(std::min(blanks.size() - 2, 2 + spelt.size())));
+        lines(options.help(i), "", blanks);
     }
     if (!error) error = out.write(systemnewline());
     lines(info.exitstatus, "", "");
@@ -115,59 +109,49 @@ textform boardtextform(standardstream stream, bool utf8) {
 
 }  // namespace
 
-int runconsoleprogram(std::span<const char* const> args, const programinfo& info, mainblock body) {
+int runconsoleprogram(std::span<const char* const> args, const programinfo& info, programrun& program) {
     const std::error_code start = startprocess();
 
-    commandline line;
+    runsettings& run = program.settings();
     usageproblem problem;
-    const bool understood = readcommandline(args, info.which, line, problem);
+    const bool understood =
+        readcommandline(args, program.options(), run.operand, problem) && program.optionsdone(problem);
     // Not a byte goes to a standard stream that is the user file itself (a console appended to
     // it, say): standard output is refused as an export that is the user file is.
-    const char* userfile = understood && line.file ? line.file : info.userfile;
+    const char* userfile = understood && run.userfile ? run.userfile : info.userfile;
     if (standardstreamis(standardstream::error, userfile)) return rt_access_denied;
     if (standardstreamis(standardstream::output, userfile)) {
         diagnostics(info.name, standarderror()).say("standard output", runerrc::same_as_userfile);
         return rt_access_denied;
     }
     if (!understood) return usageerror(info, problem);
-    if (line.help) return writehelp(info);
-    if (line.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n", licence, "\n"});
-    if (!info.checkline(line, problem)) return usageerror(info, problem);
+    if (run.help) return writehelp(info, program.options());
+    if (run.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n", licence, "\n"});
+    if (!program.checkline(problem)) return usageerror(info, problem);
 
     // With the export on standard output, the console moves to standard error; a quiet
     // console goes nowhere.
-    const bool exporttostandardoutput = line.output && std::string_view(line.output) == "-";
+    const bool exporttostandardoutput = run.output && std::string_view(run.output) == "-";
     const standardstream consolestream = exporttostandardoutput ? standardstream::error : standardstream::output;
     discardsink nowhere;
-    outsink& consolesink = line.quiet ? nowhere : exporttostandardoutput ? standarderror() : standardoutput();
+    outsink& consolesink = run.quiet ? nowhere : exporttostandardoutput ? standarderror() : standardoutput();
     static std::array<char, outputbuffersize> buffer;  // static: the stack stays small
     console con(standardinput(), consolesink, buffer);
-    con.settextform(boardtextform(consolestream, line.utf8));
+    con.settextform(boardtextform(consolestream, run.utf8));
     con.setlinebuffered(isterminal(consolestream));
     con.setbreakechoed(terminalechoesbreak(consolestream));
     if (exporttostandardoutput) con.setoutputname("standard error");
-    if (line.quiet) con.setquiet(standarderror());
+    if (run.quiet) con.setquiet(standarderror());
 
     const diagnostics diag(info.name, standarderror());
-    runsettings run;
-    run.userfile = line.file;
-    run.output = line.output;
-    run.format = line.format;
-    run.table = line.table;
-    run.isodates = line.isodates;
-    run.numbers = line.numbers;
-    run.name = line.name;
-    run.quiet = line.quiet;
-    run.utf8 = line.utf8;
-    run.operand = line.operand;
     run.diag = &diag;
     run.exports = &osoutputfiles();
-    run.standardoutputform = boardtextform(standardstream::output, line.utf8);
+    run.standardoutputform = boardtextform(standardstream::output, run.utf8);
     return runmainblock(
         con, info.echo,
         [&] {
             if (start) throwioerror(start, ioop::open_existing, {at::startup, at::open}, "standard streams");
-            return body(con, run);
+            return program.body(con);
         },
         &diag);
 }

@@ -17,32 +17,27 @@ namespace vorn {
 // Exit code of a command line the program does not take.
 inline constexpr int usage_exit_code = 64;
 
-// What a program is, for its command line and its help.
+// What a program is, for its help and its messages.
 struct programinfo {
     std::string_view name;      // the program's own name, used in every message
-    tool which;                 // the options it takes are those of this program
     const char* userfile;       // the user file it reads unless --file names another
     std::string_view synopsis;  // "[OPTION]... [KEY]"
     // The lines of --help, each ending in \n: what the program does, and its exit status.
     std::string_view description;
     std::string_view exitstatus;
     breakecho echo;  // what Ctrl-C leaves on the console
-    // Checks the operand and the options together; false, with problem set, when they are not
-    // what the program takes.
-    bool (*checkline)(const commandline& line, usageproblem& problem);
 };
 
-// The settings of one run, from the command line, and where it writes.
+// The settings every run has, which the frame reads and sets; a program's own settings extend
+// them with the variables of its own options.
 struct runsettings {
     const char* userfile = nullptr;  // named with --file; nullptr: USER.BBS
-    const char* output = nullptr;    // named with --output; nullptr: the program's default
-    exportformat format = exportformat::csv;
-    const char* table = nullptr;  // --table; nullptr: the default
-    bool isodates = false;
-    bool numbers = false;
-    const char* name = nullptr;  // --name
+    const char* output = nullptr;    // where a program that exports writes; "-": standard output
     bool quiet = false;
     bool utf8 = false;
+    bool help = false;
+    bool version = false;
+    bool answered = false;              // an option answers what the dialogue would ask
     const char* operand = nullptr;      // checked by the program's checkline
     const diagnostics* diag = nullptr;  // where the program says in words what it could not do
     outputfiles* exports = nullptr;     // where exports are created: the disk, or a test's files
@@ -50,16 +45,95 @@ struct runsettings {
     textform standardoutputform = textform::stored;
 };
 
-// A program's main block: runs with the console and the run's settings, returns the exit code.
-using mainblock = int (*)(console& con, const runsettings& run);
+// The options every program takes, to stand in each program's own list where --help shows them.
+template <typename Run>
+inline constexpr option<Run> fileoption = {{'f', "file", "PATH"},
+                                           "read the user file PATH, not USER.BBS in this directory",
+                                           [](Run& run, const char* value, usageproblem&) {
+                                               run.userfile = value;
+                                               return true;
+                                           }};
+template <typename Run>
+inline constexpr option<Run> quietoption = {
+    {'q', "quiet", ""},
+    "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
+    [](Run& run, const char*, usageproblem&) { return run.quiet = true; }};
+template <typename Run>
+inline constexpr option<Run> utf8option = {{'\0', "utf8", ""}, "write the board's texts as UTF-8",
+                                           [](Run& run, const char*, usageproblem&) { return run.utf8 = true; }};
+template <typename Run>
+inline constexpr option<Run> helpoption = {{'h', "help", ""}, "show this help and end",
+                                           [](Run& run, const char*, usageproblem&) { return run.help = true; }};
+template <typename Run>
+inline constexpr option<Run> versionoption = {{'V', "version", ""}, "show the version and end",
+                                              [](Run& run, const char*, usageproblem&) { return run.version = true; }};
 
-// main's one line: runs body(console, run) and returns the program's exit code. args are the
-// words after the program's name. Each call sets up a console and diagnostics of its own.
-int runconsoleprogram(std::span<const char* const> args, const programinfo& info, mainblock body);
+// A program: what it is, its options in the order --help lists them, the checks of its command
+// line, and its main block. Run is its settings, a runsettings extended by its own.
+template <typename Run>
+struct programdef {
+    programinfo info;
+    std::span<const option<Run>> options;
+    // Checks the options together once they are all read, before --help is answered; false,
+    // with problem set, when they do not go together.
+    bool (*optionsdone)(const Run& run, usageproblem& problem);
+    // Checks the operand and the options together after --help and --version; false, with
+    // problem set, when they are not what the program takes.
+    bool (*checkline)(const Run& run, usageproblem& problem);
+    // Runs with the console and the run's settings, returns the exit code.
+    int (*body)(console& con, const Run& run);
+};
 
-inline int runconsoleprogram(int argc, const char* const* argv, const programinfo& info, mainblock body) {
+// Reads args as the program's command line into run, as the frame reads it before --help is
+// answered: its options and operand, then the options together.
+template <typename Run>
+[[nodiscard]] bool readprogramline(const programdef<Run>& def, std::span<const char* const> args, Run& run,
+                                   usageproblem& problem) {
+    optionsof<Run> options(def.options, run);
+    return readcommandline(args, options, run.operand, problem) && def.optionsdone(run, problem);
+}
+
+// A program's side of one run, as the frame drives it.
+class programrun {
+public:
+    virtual optionlist& options() = 0;
+    virtual runsettings& settings() = 0;
+    virtual bool optionsdone(usageproblem& problem) = 0;
+    virtual bool checkline(usageproblem& problem) = 0;
+    virtual int body(console& con) = 0;
+
+protected:
+    ~programrun() = default;
+};
+
+// main's one line: runs the program and returns its exit code. args are the words after the
+// program's name. Each call sets up a console and diagnostics of its own.
+int runconsoleprogram(std::span<const char* const> args, const programinfo& info, programrun& program);
+
+template <typename Run>
+int runconsoleprogram(std::span<const char* const> args, const programdef<Run>& def) {
+    class defined final : public programrun {
+    public:
+        explicit defined(const programdef<Run>& def) : def_(&def), options_(def.options, run_) {}
+        optionlist& options() override { return options_; }
+        runsettings& settings() override { return run_; }
+        bool optionsdone(usageproblem& problem) override { return def_->optionsdone(run_, problem); }
+        bool checkline(usageproblem& problem) override { return def_->checkline(run_, problem); }
+        int body(console& con) override { return def_->body(con, run_); }
+
+    private:
+        const programdef<Run>* def_;
+        Run run_{};
+        optionsof<Run> options_;
+    };
+    defined program(def);
+    return runconsoleprogram(args, def.info, program);
+}
+
+template <typename Run>
+int runconsoleprogram(int argc, const char* const* argv, const programdef<Run>& def) {
     const char* const* words = argv;
-    return runconsoleprogram(std::span(words + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0), info, body);
+    return runconsoleprogram(std::span(words + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0), def);
 }
 
 }  // namespace vorn

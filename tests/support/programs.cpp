@@ -11,10 +11,27 @@ namespace vorntest {
 
 namespace {
 
+// The main block with settings of the program's own type, its own options at their defaults.
+template <typename Run>
+int withdefaults(const vorn::programdef<Run>& def, vorn::console& con, const vorn::runsettings& settings) {
+    Run run;
+    static_cast<vorn::runsettings&>(run) = settings;
+    return def.body(con, run);
+}
+
 const program table[] = {
-    {"sarnet", SARNET_PATH, vorn::sarnetinfo, vorn::sarnet, "0\n", "0"},
-    {"pellom", PELLOM_PATH, vorn::pellominfo, vorn::pellom, "\n", "all"},
-    {"dravik", DRAVIK_PATH, vorn::dravikinfo, vorn::dravik, "\n", "all"},
+    {"sarnet", SARNET_PATH, vorn::sarnetprogram.info,
+     [](std::span<const char* const> args) { return vorn::runconsoleprogram(args, vorn::sarnetprogram); },
+     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::sarnetprogram, con, run); },
+     "0\n", "0"},
+    {"pellom", PELLOM_PATH, vorn::pellomprogram.info,
+     [](std::span<const char* const> args) { return vorn::runconsoleprogram(args, vorn::pellomprogram); },
+     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::pellomprogram, con, run); },
+     "\n", "all"},
+    {"dravik", DRAVIK_PATH, vorn::dravikprogram.info,
+     [](std::span<const char* const> args) { return vorn::runconsoleprogram(args, vorn::dravikprogram); },
+     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::dravikprogram, con, run); },
+     "\n", "all"},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frame/program.h"
 #include "io/outputfiles.h"
 #include "io/stream.h"
+#include "runtime/console.h"
 
 namespace vorntest {
 
@@ -16,7 +17,10 @@ struct program {
     std::string_view name;
     const char* path;  // the built program
     const vorn::programinfo& info;
-    vorn::mainblock body;
+    // Runs it as its main does, args the words after its name; returns the exit code.
+    int (*main)(std::span<const char* const> args);
+    // Runs its main block with these settings and its own options' defaults.
+    int (*body)(vorn::console& con, const vorn::runsettings& run);
     // What answers its question: a line that shows the first user (sarnet), or all users.
     std::string_view answer;
     // An operand that does the same without asking.

@@ -9,7 +9,7 @@ void startuserfile(const runsettings& run) {
     useuserfile(run.userfile);
 }
 
-bool unattended(const runsettings& run) { return run.userfile || run.operand || run.name; }
+bool unattended(const runsettings& run) { return run.userfile || run.operand || run.answered; }
 
 void stoporwarnunopened(const runsettings& run) {
     const openfailure failure = userfileopenerror();

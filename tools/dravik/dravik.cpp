@@ -8,9 +8,6 @@
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
-#include "dravik/csvline.h"
-#include "dravik/jsonline.h"
-#include "dravik/sqlline.h"
 #include "runtime/textfile.h"
 #include "vornuser/unpack.h"
 #include "vornuser/userfileerror.h"
@@ -27,97 +24,19 @@ bool tostandardoutput(const runsettings& run) { return run.output && std::string
 
 bool onterminal(textform form) { return form == textform::terminalutf8 || form == textform::terminalascii; }
 
-// The export's file when -o names none.
-const char* defaultexport(exportformat format) {
-    switch (format) {
-        case exportformat::jsonl: return "USER.JSONL";
-        case exportformat::sql: return "USER.SQL";
-        case exportformat::csv: break;
-    }
-    return outputfilename;
-}
-
-// How the export writes the board's texts. CSV: as stored, or UTF-8 with --utf8; JSON and
-// SQL: UTF-8. On standard output to a terminal, made safe for it (JSON is, by its escapes).
-textform exportform(const runsettings& run) {
+// How the export writes the board's texts: as stored, or UTF-8 with --utf8, in a format that
+// keeps them as stored; else UTF-8. On standard output to a terminal, made safe for it.
+textform exportform(const dravikrun& run) {
     if (tostandardoutput(run) && onterminal(run.standardoutputform)) return run.standardoutputform;
-    if (run.format != exportformat::csv) return textform::utf8;
+    if (!run.format->storedtexts) return textform::utf8;
     return run.utf8 ? textform::utf8 : textform::stored;
 }
 
-// One export format's lines: what comes before the users, a line for each, and what comes after.
-class exportlines {
-public:
-    exportlines(const runsettings& run, textfile& file)
-        : format_(run.format),
-          file_(&file),
-          form_{exportform(run), run.isodates},
-          table_(run.table ? std::string_view(run.table) : defaulttable),
-          asciijson_(exportform(run) == textform::terminalascii) {}
-
-    void head() {
-        switch (format_) {
-            case exportformat::csv: file_->writeln(csvheader1, csvheader2, csvheader3); break;
-            case exportformat::sql:
-                sqlpreamble(table_, [this](const auto&... pieces) { file_->writeln(pieces...); });
-                break;
-            case exportformat::jsonl: break;
-        }
-    }
-
-    void user(std::uint16_t number, const usertype& user) {
-        switch (format_) {
-            case exportformat::csv:
-                file_->buildline<csvlinemax>(
-                    [&](std::span<char, csvlinemax> line) { return writecsvline(user, form_, line); });
-                break;
-            case exportformat::jsonl:
-                file_->buildline<jsonlineroom>(
-                    [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line, asciijson_); });
-                break;
-            case exportformat::sql:
-                file_->buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
-                    return writesqlline(number, user, table_, form_.texts, line);
-                });
-                break;
-        }
-    }
-
-    void tail() {
-        if (format_ == exportformat::sql) file_->writeln(sqlend);
-    }
-
-private:
-    exportformat format_;
-    textfile* file_;
-    csvform form_;  // the texts' form of every format, and the CSV's dates
-    std::string_view table_;
-    bool asciijson_;  // JSON for a terminal that takes no UTF-8
-};
-
-bool checkline(const commandline& line, usageproblem& problem) {
-    return !line.operand || checkkeyoperand(line.operand, problem);
+exportstyle styleof(const dravikrun& run) {
+    const textform texts = exportform(run);
+    return {texts, run.isodates, run.table ? std::string_view(run.table) : run.format->defaulttable,
+            texts == textform::terminalascii};
 }
-
-}  // namespace
-
-const programinfo dravikinfo = {
-    "dravik",
-    tool::dravik,
-    userfilename.data(),
-    "[OPTION]... [KEY]",
-    "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
-    "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
-    "38 columns a user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it.\n"
-    "--utf8 holds for the CSV export as for the console.\n",
-    "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
-    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
-    "number (see dravik(1)).\n",
-    breakecho::caret,
-    checkline,
-};
-
-namespace {
 
 // How often a run that asks nothing starts its export again when the board rewrote the user
 // file under it, and how long it leaves the board to finish before it does.
@@ -131,12 +50,13 @@ std::array<char, outputbuffersize> exportbuffer;
 // one's place only when the scan read the user file whole, or in the dialogue, which keeps
 // what it read as it always did; else it is abandoned, and the last export stays.
 // The console's empty line before the names follows the export's head in the first try only.
-scanresult writeexport(console& con, const runsettings& run, char key, const outputtarget& target, bool first) {
+scanresult writeexport(console& con, const dravikrun& run, char key, const outputtarget& target, bool first) {
+    const exportformat& format = *run.format;
+    const exportstyle style = styleof(run);
     textfile exportfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
-                        exportbuffer, run.format == exportformat::csv ? "\r\n" : "\n");
+                        exportbuffer, format.lineend);
     exportfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
-    exportlines lines(run, exportfile);
-    lines.head();
+    format.head(exportfile, style);
     if (first) con.writeln();
 
     usertype user;
@@ -148,18 +68,18 @@ scanresult writeexport(console& con, const runsettings& run, char key, const out
             // shown is a row written.
             unpackuser(record, user);
             con.pendinglabelled("          Name: ", user.name);
-            lines.user(number, user);
+            format.row(exportfile, style, number, user);
             con.commitln();
         });
     if (result.fault && unattended(run)) return result;
-    lines.tail();
+    format.tail(exportfile, style);
     exportfile.close();
     return result;
 }
 
 }  // namespace
 
-int dravik(console& con, const runsettings& run) {
+int dravik(console& con, const dravikrun& run) {
     startuserfile(run);
     // In a run that asks nothing, the user file is open before the export is touched, and
     // stays open for the scan: what is exported is the file that was checked.
@@ -175,8 +95,8 @@ int dravik(console& con, const runsettings& run) {
     const outputtarget target =
         tostandardoutput(run) ? outputtarget{"standard output", outputtarget::how::standardoutput}
         : run.output || run.operand
-            ? outputtarget{run.output ? run.output : defaultexport(run.format), outputtarget::how::replace, partial}
-            : outputtarget{defaultexport(run.format), outputtarget::how::inplace};
+            ? outputtarget{run.output ? run.output : run.format->defaultfile, outputtarget::how::replace, partial}
+            : outputtarget{run.format->defaultfile, outputtarget::how::inplace};
     scanresult result = writeexport(con, run, key, target, true);
     // A board that rewrote the file under the scan has left a part or a mix: read it again
     // from the first user, where the part can still be taken back.

@@ -1,19 +1,26 @@
 // dravik: exports the users of the user file who hold a key, or all users, to USER.CSV.
 #pragma once
 
+#include "dravik/exportformat.h"
 #include "frame/program.h"
 #include "runtime/console.h"
 
 namespace vorn {
 
-inline constexpr const char* outputfilename = "USER.CSV";
+// The settings of one run: those of every program, and dravik's own.
+struct dravikrun : runsettings {
+    const exportformat* format = exportformats().data();  // -F, --format
+    const char* table = nullptr;                          // --table; nullptr: the format's own
+    bool isodates = false;                                // --dates=iso
+    bool datesgiven = false;                              // whether --dates was given at all
+};
 
-// The program's name, command line and help.
-extern const programinfo dravikinfo;
+// The program: its name, options, help and main block.
+extern const programdef<dravikrun> dravikprogram;
 
-// The program's main block; returns 0. Console and USER.CSV failures throw (see
-// runtime/console.h and runtime/textfile.h). USER.CSV is created in run.exports: the disk, or a
-// test's stand-in.
-int dravik(console& con, const runsettings& run);
+// The program's main block; returns 0. Console and export failures throw (see
+// runtime/console.h and runtime/textfile.h). The export is created in run.exports: the disk, or
+// a test's stand-in.
+int dravik(console& con, const dravikrun& run);
 
 }  // namespace vorn

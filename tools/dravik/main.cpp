@@ -1,4 +1,4 @@
 #include "dravik/dravik.h"
 #include "frame/program.h"
 
-int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::dravikinfo, vorn::dravik); }
+int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::dravikprogram); }

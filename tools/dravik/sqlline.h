@@ -20,6 +20,16 @@ inline constexpr std::string_view defaulttable = "users";
 // The longest table name: PostgreSQL's longest identifier.
 inline constexpr std::size_t tablenamemax = 63;
 
+// Whether name can name the table: a letter or "_", then letters, digits and "_", tablenamemax
+// at most.
+constexpr bool plainidentifier(std::string_view name) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (name.empty() || name.size() > tablenamemax || !letter(name.front())) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
 namespace sqlwidth {
 // A text of n stored bytes, in quotes: each byte as at most three (a quote doubled, or UTF-8),
 // or a CR and an LF as eight (the literal parted by "' || '" between them).

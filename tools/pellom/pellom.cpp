@@ -11,9 +11,21 @@ namespace vorn {
 
 namespace {
 
-bool checkline(const commandline& line, usageproblem& problem) {
-    return !line.operand || checkkeyoperand(line.operand, problem);
+bool checkline(const pellomrun& run, usageproblem& problem) {
+    return !run.operand || checkkeyoperand(run.operand, problem);
 }
+
+bool nothingtogether(const pellomrun&, usageproblem&) { return true; }
+
+constexpr option<pellomrun> options[] = {
+    fileoption<pellomrun>,
+    {{'n', "numbers", ""}, "write each user's number before the name",
+     [](pellomrun& run, const char*, usageproblem&) { return run.numbers = true; }},
+    quietoption<pellomrun>,
+    utf8option<pellomrun>,
+    helpoption<pellomrun>,
+    versionoption<pellomrun>,
+};
 
 // A user's number as -n writes it: right-aligned in the first five of the ten blanks before
 // "Name: ", so that the names stand where they stand without it.
@@ -29,9 +41,9 @@ shortstring<10> numbercolumn(std::uint16_t number) {
 
 }  // namespace
 
-const programinfo pellominfo = {
+const programdef<pellomrun> pellomprogram = {
+    {
     "pellom",
-    tool::pellom,
     userfilename.data(),
     "[OPTION]... [KEY]",
     "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
@@ -40,10 +52,14 @@ const programinfo pellominfo = {
     "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
     "number (see pellom(1)).\n",
     breakecho::caret,
+    },
+    options,
+    nothingtogether,
     checkline,
+    pellom,
 };
 
-int pellom(console& con, const runsettings& run) {
+int pellom(console& con, const pellomrun& run) {
     startuserfile(run);
     const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
     con.writeln();

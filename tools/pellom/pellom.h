@@ -6,10 +6,15 @@
 
 namespace vorn {
 
-// The program's name, command line and help.
-extern const programinfo pellominfo;
+// The settings of one run: those of every program, and pellom's own.
+struct pellomrun : runsettings {
+    bool numbers = false;  // -n, --numbers
+};
+
+// The program: its name, options, help and main block.
+extern const programdef<pellomrun> pellomprogram;
 
 // The program's main block; returns 0. Console failures throw (see runtime/console.h).
-int pellom(console& con, const runsettings& run);
+int pellom(console& con, const pellomrun& run);
 
 }  // namespace vorn

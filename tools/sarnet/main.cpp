@@ -1,4 +1,4 @@
-#include "frame/program.h"
 #include "sarnet/sarnet.h"
+#include "frame/program.h"
 
-int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::sarnetinfo, vorn::sarnet); }
+int main(int argc, char** argv) { return vorn::runconsoleprogram(argc, argv, vorn::sarnetprogram); }

@@ -85,7 +85,7 @@ void sayhowmany(const runsettings& run) {
     run.diag->say(userfilepath(), words);
 }
 
-bool checkline(const commandline& line, usageproblem& problem) {
+bool checkline(const sarnetrun& line, usageproblem& problem) {
     if (line.operand && line.name) {
         problem = "give NUMBER or --name, not both";
         return false;
@@ -108,7 +108,7 @@ bool samebutcase(std::string_view a, std::string_view b) {
 
 // Shows every user whose name, as the console shows it, is name but for the case of A-Z, each
 // after its number; 1 and a line on standard error when there is none.
-int showbyname(console& con, const runsettings& run, std::string_view name) {
+int showbyname(console& con, const sarnetrun& run, std::string_view name) {
     usertype user;
     const textform form = con.form();
     const scanresult result = scanusers(
@@ -137,11 +137,28 @@ int showbyname(console& con, const runsettings& run, std::string_view name) {
     return 1;
 }
 
+
+bool nothingtogether(const sarnetrun&, usageproblem&) { return true; }
+
+constexpr option<sarnetrun> options[] = {
+    fileoption<sarnetrun>,
+    {{'\0', "name", "NAME"}, "show every user named NAME (A-Z in either case), each\nwith the user's number",
+     [](sarnetrun& run, const char* value, usageproblem&) {
+         run.name = value;
+         run.answered = true;
+         return true;
+     }},
+    quietoption<sarnetrun>,
+    utf8option<sarnetrun>,
+    helpoption<sarnetrun>,
+    versionoption<sarnetrun>,
+};
+
 }  // namespace
 
-const programinfo sarnetinfo = {
+const programdef<sarnetrun> sarnetprogram = {
+    {
     "sarnet",
-    tool::sarnet,
     userfilename.data(),
     "[OPTION]... [NUMBER]",
     "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks\n"
@@ -153,10 +170,14 @@ const programinfo sarnetinfo = {
     "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
     "number (see sarnet(1)).\n",
     breakecho::silent,
+    },
+    options,
+    nothingtogether,
     checkline,
+    sarnet,
 };
 
-int sarnet(console& con, const runsettings& run) {
+int sarnet(console& con, const sarnetrun& run) {
     startuserfile(run);
     con.writeln();
     if (run.name) {

@@ -6,11 +6,16 @@
 
 namespace vorn {
 
-// The program's name, command line and help.
-extern const programinfo sarnetinfo;
+// The settings of one run: those of every program, and sarnet's own.
+struct sarnetrun : runsettings {
+    const char* name = nullptr;  // --name: the users to show by name
+};
+
+// The program: its name, options, help and main block.
+extern const programdef<sarnetrun> sarnetprogram;
 
 // The program's main block. Returns 0 when the record was shown and 1 when it could not be
 // read; console failures throw (see runtime/console.h).
-int sarnet(console& con, const runsettings& run);
+int sarnet(console& con, const sarnetrun& run);
 
 }  // namespace vorn

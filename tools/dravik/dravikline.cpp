@@ -1,0 +1,121 @@
+// dravik's command line: its options, each with the variable it sets and its help, and the
+// checks of what goes together.
+#include <string_view>
+
+#include "common/keyselect.h"
+#include "dravik/dravik.h"
+#include "dravik/sqlline.h"
+#include "vornuser/vornuser.h"
+
+namespace vorn {
+
+namespace {
+
+// The names of the formats that pass test, each after prefix, as "a, b or c" (last: " or ").
+template <typename Test>
+void listformats(problemtext& text, std::string_view prefix, std::string_view last, Test&& test) {
+    std::size_t listed = 0, count = 0;
+    for (const exportformat& format : exportformats()) count += test(format) ? 1u : 0u;
+    for (const exportformat& format : exportformats()) {
+        if (!test(format)) continue;
+        if (listed > 0) text.ours(listed + 1 == count ? last : ", ");
+        text.ours(prefix).ours(format.name);
+        ++listed;
+    }
+}
+
+bool takeformat(dravikrun& run, const char* value, usageproblem& problem) {
+    run.format = findformat(value);
+    if (run.format) return true;
+    problemtext text(problem);
+    text.ours("'").theirs(value).ours("' is not a format: give ");
+    listformats(text, "", " or ", [](const exportformat&) { return true; });
+    return false;
+}
+
+bool taketable(dravikrun& run, const char* value, usageproblem& problem) {
+    if (!plainidentifier(value)) {
+        problemtext(problem).ours("'").theirs(value).ours(
+            "' is not a plain name: give a letter or _, then letters, digits and _");
+        return false;
+    }
+    run.table = value;
+    return true;
+}
+
+bool takedates(dravikrun& run, const char* value, usageproblem& problem) {
+    run.datesgiven = true;
+    if (std::string_view(value) != "iso") {
+        problemtext(problem).ours("'").theirs(value).ours("' is not a form of the dates: give iso");
+        return false;
+    }
+    run.isodates = true;
+    return true;
+}
+
+constexpr option<dravikrun> options[] = {
+    fileoption<dravikrun>,
+    {{'o', "output", "PATH"},
+     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL) in this directory; - writes it to standard\n"
+     "output, and the console to standard error",
+     [](dravikrun& run, const char* value, usageproblem&) {
+         run.output = value;
+         return true;
+     }},
+    {{'F', "format", "FORMAT"},
+     "csv (the default), jsonl (a JSON object a line) or sql\n(a transaction for SQLite or PostgreSQL)",
+     takeformat},
+    {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
+    {{'\0', "dates", "iso"}, "write the CSV's dates as YYYY-MM-DD, empty where the\nstored date is no real date",
+     takedates},
+    quietoption<dravikrun>,
+    utf8option<dravikrun>,
+    helpoption<dravikrun>,
+    versionoption<dravikrun>,
+};
+
+// --table and --dates only mean something beside a format that takes them.
+bool optionsdone(const dravikrun& run, usageproblem& problem) {
+    if (run.table && run.format->defaulttable.empty()) {
+        problemtext text(problem);
+        text.ours("--table names the table of ");
+        listformats(text, "-F ", " or ", [](const exportformat& format) { return !format.defaulttable.empty(); });
+        return false;
+    }
+    if (run.datesgiven && !run.format->takesdates) {
+        problemtext text(problem);
+        text.ours("--dates is for the CSV export: ");
+        listformats(text, "-F ", " and ", [](const exportformat& format) { return !format.takesdates; });
+        text.ours(" write dates as YYYY-MM-DD");
+        return false;
+    }
+    return true;
+}
+
+bool checkline(const dravikrun& run, usageproblem& problem) {
+    return !run.operand || checkkeyoperand(run.operand, problem);
+}
+
+}  // namespace
+
+const programdef<dravikrun> dravikprogram = {
+    {
+        "dravik",
+        userfilename.data(),
+        "[OPTION]... [KEY]",
+        "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
+        "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
+        "38 columns a user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it.\n"
+        "--utf8 holds for the CSV export as for the console.\n",
+        "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
+        "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+        "number (see dravik(1)).\n",
+        breakecho::caret,
+    },
+    options,
+    optionsdone,
+    checkline,
+    dravik,
+};
+
+}  // namespace vorn

@@ -1,0 +1,77 @@
+#include "dravik/exportformat.h"
+
+#include "dravik/csvline.h"
+#include "dravik/jsonline.h"
+#include "dravik/sqlline.h"
+
+namespace vorn {
+
+namespace {
+
+void nohead(textfile&, const exportstyle&) {}
+void notail(textfile&, const exportstyle&) {}
+
+const exportformat formats[] = {
+    {
+        "csv",
+        "USER.CSV",
+        "\r\n",
+        true,
+        "",
+        true,
+        csvlinemax,
+        [](textfile& file, const exportstyle&) { file.writeln(csvheader1, csvheader2, csvheader3); },
+        [](textfile& file, const exportstyle& style, std::uint16_t, const usertype& user) {
+            file.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
+                return writecsvline(user, {style.texts, style.isodates}, line);
+            });
+        },
+        notail,
+    },
+    {
+        "jsonl",
+        "USER.JSONL",
+        "\n",
+        false,
+        "",
+        false,
+        jsonlinemax,
+        nohead,
+        [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
+            file.buildline<jsonlineroom>([&](std::span<char, jsonlineroom> line) {
+                return writejsonline(number, user, line, style.asciionly);
+            });
+        },
+        notail,
+    },
+    {
+        "sql",
+        "USER.SQL",
+        "\n",
+        false,
+        defaulttable,
+        false,
+        sqllinemax,
+        [](textfile& file, const exportstyle& style) {
+            sqlpreamble(style.table, [&](const auto&... pieces) { file.writeln(pieces...); });
+        },
+        [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
+            file.buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
+                return writesqlline(number, user, style.table, style.texts, line);
+            });
+        },
+        [](textfile& file, const exportstyle&) { file.writeln(sqlend); },
+    },
+};
+
+}  // namespace
+
+std::span<const exportformat> exportformats() { return formats; }
+
+const exportformat* findformat(std::string_view name) {
+    for (const exportformat& format : formats)
+        if (format.name == name) return &format;
+    return nullptr;
+}
+
+}  // namespace vorn
