@@ -3,13 +3,17 @@
 // there is no word or no real date, and the widest user filling each line's room exactly.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dravik/columns.h"
+#include "dravik/exportformat.h"
 #include "dravik/jsonline.h"
 #include "dravik/sqlline.h"
 #include "harness/fixtures.h"
+#include "support/memstreams.h"
 #include "invent/invent.h"
 #include "vornuser/unpack.h"
 
@@ -143,29 +147,41 @@ TEST(ExportLines, EveryByteOfATextAsEachFormatWritesIt) {
               std::string::npos);
 }
 
-TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
+// The user whose every field is at its widest, the texts made of piece repeated.
+invent::storeduser widestuser(const std::string& piece) {
     invent::storeduser u;
-    const auto texts = [&u](const std::string& piece) {
-        const auto fill = [&](std::size_t n) {
-            std::string t;
-            while (t.size() < n) t += piece;
-            return t.substr(0, n);
-        };
-        u.name = u.city = fill(36);
-        u.alias = fill(21);
-        u.phone = fill(15);
-        u.msg = u.files = fill(10);
+    const auto fill = [&](std::size_t n) {
+        std::string t;
+        while (t.size() < n) t += piece;
+        return t.substr(0, n);
     };
+    u.name = u.city = fill(36);
+    u.alias = fill(21);
+    u.phone = fill(15);
+    u.msg = u.files = fill(10);
     u.times = u.delflag = u.credit = u.debit = 65535;
     u.width = u.len = u.xp_flag = u.lang = u.def_proto = u.compress = u.help = u.video = 255;
     u.xp_mins = u.up = u.down = -2147483647 - 1;
     u.priv = u.xp_priv = 65535;  // levels at their widest, and so without names
     u.xkeys = 0xFFFFFFFF;
     u.xp_date = u.ludate = invent::dosdate(2024, 12, 31);
+    return u;
+}
+
+TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
+    invent::storeduser u = widestuser("\x01");  // six bytes each in JSON: \u0001
+    const auto texts = [&u](const std::string& piece) {
+        const invent::storeduser filled = widestuser(piece);
+        u.name = filled.name;
+        u.city = filled.city;
+        u.alias = filled.alias;
+        u.phone = filled.phone;
+        u.msg = filled.msg;
+        u.files = filled.files;
+    };
     // A word and its level are never both at their widest: with the levels widest, the four
     // words are null, shorter than HOTFLASH, AVATAR and ASSTSYSOP twice, quoted.
     const std::size_t nowords = (10 - 4) + (8 - 4) + (11 - 4) + (11 - 4);
-    texts("\x01");  // six bytes each in JSON: \u0001
     EXPECT_EQ(json(u, 65535).size(), jsonlinemax - nowords);
     // With the words at their widest, the levels 32, 2 and 8 fall short of 255 and 65535.
     u.help = 32;
@@ -180,6 +196,48 @@ TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
     u.priv = u.xp_priv = 65535;
     EXPECT_EQ(sql(u, std::string(tablenamemax, 't'), textform::utf8, 65535).size(),
               sqllinemax - nowords - std::size_t{2} * 3);
+}
+
+// Every format's record is whole: a name and a default file of its own, a line end, its
+// writers, and no line of the widest users past the longest it claims, in any form of texts.
+TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
+    std::set<std::string_view> names;
+    std::set<std::string> files;
+    for (const exportformat& format : exportformats()) {
+        SCOPED_TRACE(format.name);
+        EXPECT_FALSE(format.name.empty());
+        EXPECT_TRUE(names.insert(format.name).second);
+        ASSERT_NE(format.defaultfile, nullptr);
+        EXPECT_TRUE(files.insert(format.defaultfile).second);
+        EXPECT_TRUE(format.lineend == "\r\n" || format.lineend == "\n");
+        ASSERT_TRUE(format.head && format.row && format.tail);
+        EXPECT_GT(format.linemax, 0u);
+        const std::string table(tablenamemax, 't');
+        for (const std::string piece : {"\x01", "\r\n", "\"", "\xff", "'\\"}) {
+            for (const textform form : {textform::stored, textform::utf8, textform::terminalascii}) {
+                vorntest::memoutputfiles exports;
+                std::array<char, 65536> buffer;
+                {
+                    textfile file(exports, {"OUT"}, "USER.BBS", 0, buffer, format.lineend);
+                    const exportstyle style{form, true, table, form == textform::terminalascii};
+                    format.head(file, style);
+                    format.row(file, style, 65535, unpacked(widestuser(piece)));
+                    format.tail(file, style);
+                    file.close();
+                }
+                const std::string written = exports.contents("OUT");
+                std::size_t longest = 0;
+                for (std::size_t at = 0; at < written.size();) {
+                    const std::size_t end = written.find(format.lineend, at);
+                    ASSERT_NE(end, std::string::npos);
+                    longest = std::max(longest, end - at);
+                    at = end + format.lineend.size();
+                }
+                EXPECT_LE(longest, format.linemax);
+                EXPECT_GT(longest, 0u);
+            }
+        }
+    }
 }
 
 }  // namespace

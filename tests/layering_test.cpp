@@ -35,13 +35,16 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"tools/dravik", {"common", "frame", "runtime", "vornuser", "vornaccess", "vornmisc", "io", "base"}},
 };
 
-// Code that neither reads nor writes, and must reach nothing that does: whole folders, and
-// files of other folders.
+// Code that neither reads nor writes, and must reach nothing that does: the files of the
+// libraries the build marks pure (vorn_pure).
 bool ispure(const std::string& file) {
-    static const std::regex pure(
-        "lib/(base|vornaccess|vornmisc)/.*|lib/vornuser/(unpack\\.(h|cpp)|userbuf\\.h|usertype\\.h)|"
-        "tools/dravik/(csvline|jsonline|sqlline|columns)\\.(h|cpp)");
-    return std::regex_match(file, pure);
+    static const std::set<std::string> pure = [] {
+        std::set<std::string> files;
+        std::istringstream list(VORN_PURE_FILES);
+        for (std::string name; std::getline(list, name, ',');) files.insert(name);
+        return files;
+    }();
+    return pure.count(file) > 0;
 }
 
 // The platform layer's own files, which only it includes, and its system files, the only ones

@@ -77,9 +77,9 @@ struct programdef {
     // Checks the options together once they are all read, before --help is answered; false,
     // with problem set, when they do not go together.
     bool (*optionsdone)(const Run& run, usageproblem& problem);
-    // Checks the operand and the options together after --help and --version; false, with
-    // problem set, when they are not what the program takes.
-    bool (*checkline)(const Run& run, usageproblem& problem);
+    // Checks the operand and the options together after --help and --version, and keeps what
+    // the operand names in run; false, with problem set, when they are not what the program takes.
+    bool (*checkline)(Run& run, usageproblem& problem);
     // Runs with the console and the run's settings, returns the exit code.
     int (*body)(console& con, const Run& run);
 };

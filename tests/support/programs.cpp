@@ -16,6 +16,8 @@ template <typename Run>
 int withdefaults(const vorn::programdef<Run>& def, vorn::console& con, const vorn::runsettings& settings) {
     Run run;
     static_cast<vorn::runsettings&>(run) = settings;
+    vorn::usageproblem problem;
+    if (!def.checkline(run, problem)) throw std::invalid_argument("a command line the program does not take");
     return def.body(con, run);
 }
 

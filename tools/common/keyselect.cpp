@@ -38,8 +38,10 @@ std::optional<char> keyoperand(std::string_view operand) {
     return letter;
 }
 
-bool checkkeyoperand(const char* operand, usageproblem& problem) {
-    if (keyoperand(operand)) return true;
+bool readkeyoperand(const char* operand, std::optional<char>& key, usageproblem& problem) {
+    if (!operand) return true;
+    key = keyoperand(operand);
+    if (key) return true;
     problem = badoperand(operand, "is not a key: give one of 1-8 and A-X, or all");
     return false;
 }

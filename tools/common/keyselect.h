@@ -21,8 +21,9 @@ char selectkey(console& con, std::optional<char> given = std::nullopt);
 // (NUL). Nothing when it names no key.
 std::optional<char> keyoperand(std::string_view operand);
 
-// keyoperand as the command line checks it.
-bool checkkeyoperand(const char* operand, usageproblem& problem);
+// The key of a command line's operand, if there is one, into key; false, with problem set, when
+// the operand names no key.
+bool readkeyoperand(const char* operand, std::optional<char>& key, usageproblem& problem);
 
 // True when key is NUL or the user holds key: the stored key set has the bit of that key
 // letter. No key set holds the key 0, which is no key letter.

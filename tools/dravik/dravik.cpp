@@ -85,7 +85,7 @@ int dravik(console& con, const dravikrun& run) {
     // stays open for the scan: what is exported is the file that was checked.
     const bool asksnothing = unattended(run);
     if (asksnothing && !openvornuser()) stoporwarnunopened(run);
-    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
+    const char key = selectkey(con, run.key);
 
     // The export is never the user file itself, whatever links join them. In the dialogue it
     // exists before the user file is opened; when it cannot be created, the user file is not

@@ -1,6 +1,8 @@
 // dravik: exports the users of the user file who hold a key, or all users, to USER.CSV.
 #pragma once
 
+#include <optional>
+
 #include "dravik/exportformat.h"
 #include "frame/program.h"
 #include "runtime/console.h"
@@ -13,6 +15,7 @@ struct dravikrun : runsettings {
     const char* table = nullptr;                          // --table; nullptr: the format's own
     bool isodates = false;                                // --dates=iso
     bool datesgiven = false;                              // whether --dates was given at all
+    std::optional<char> key;                              // the key the operand names (NUL: all users)
 };
 
 // The program: its name, options, help and main block.

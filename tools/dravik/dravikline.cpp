@@ -92,9 +92,7 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
     return true;
 }
 
-bool checkline(const dravikrun& run, usageproblem& problem) {
-    return !run.operand || checkkeyoperand(run.operand, problem);
-}
+bool checkline(dravikrun& run, usageproblem& problem) { return readkeyoperand(run.operand, run.key, problem); }
 
 }  // namespace
 

@@ -11,9 +11,7 @@ namespace vorn {
 
 namespace {
 
-bool checkline(const pellomrun& run, usageproblem& problem) {
-    return !run.operand || checkkeyoperand(run.operand, problem);
-}
+bool checkline(pellomrun& run, usageproblem& problem) { return readkeyoperand(run.operand, run.key, problem); }
 
 bool nothingtogether(const pellomrun&, usageproblem&) { return true; }
 
@@ -61,7 +59,7 @@ const programdef<pellomrun> pellomprogram = {
 
 int pellom(console& con, const pellomrun& run) {
     startuserfile(run);
-    const char key = selectkey(con, run.operand ? keyoperand(run.operand) : std::nullopt);
+    const char key = selectkey(con, run.key);
     con.writeln();
     // A listing shows the name alone, so no more of a record is unpacked.
     const scanresult result = scanusers(

@@ -1,6 +1,8 @@
 // pellom: lists the names of the users of the user file who hold a key, or of all users.
 #pragma once
 
+#include <optional>
+
 #include "frame/program.h"
 #include "runtime/console.h"
 
@@ -8,7 +10,8 @@ namespace vorn {
 
 // The settings of one run: those of every program, and pellom's own.
 struct pellomrun : runsettings {
-    bool numbers = false;  // -n, --numbers
+    bool numbers = false;     // -n, --numbers
+    std::optional<char> key;  // the key the operand names (NUL: all users)
 };
 
 // The program: its name, options, help and main block.

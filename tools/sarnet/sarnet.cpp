@@ -85,7 +85,7 @@ void sayhowmany(const runsettings& run) {
     run.diag->say(userfilepath(), words);
 }
 
-bool checkline(const sarnetrun& line, usageproblem& problem) {
+bool checkline(sarnetrun& line, usageproblem& problem) {
     if (line.operand && line.name) {
         problem = "give NUMBER or --name, not both";
         return false;
@@ -94,7 +94,9 @@ bool checkline(const sarnetrun& line, usageproblem& problem) {
     // there would wait for more, is none.
     if (!line.operand) return true;
     const std::string_view word = numberwordof(line.operand);
-    if (!word.empty() && parsenumber(word)) return true;
+    const std::optional<std::int32_t> number = word.empty() ? std::nullopt : parsenumber(word);
+    line.number = number.value_or(0);
+    if (number) return true;
     problem = badoperand(line.operand, "is not a number");
     return false;
 }
@@ -187,7 +189,7 @@ int sarnet(console& con, const sarnetrun& run) {
     }
     std::int32_t number = 0;
     if (run.operand) {
-        number = parsenumber(numberwordof(run.operand)).value_or(0);
+        number = run.number;
     } else {
         con.write("Enter User Number to Read? ");
         number = con.readnumber();

@@ -1,6 +1,8 @@
 // sarnet: shows one user's record from the user file, by the user number asked for or given.
 #pragma once
 
+#include <cstdint>
+
 #include "frame/program.h"
 #include "runtime/console.h"
 
@@ -9,6 +11,7 @@ namespace vorn {
 // The settings of one run: those of every program, and sarnet's own.
 struct sarnetrun : runsettings {
     const char* name = nullptr;  // --name: the users to show by name
+    std::int32_t number = 0;     // the number the operand names
 };
 
 // The program: its name, options, help and main block.
