@@ -276,7 +276,8 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
             const auto csv = vorntest::readcsv(dir.read("users.csv").value_or(""));
             ASSERT_TRUE(csv);
             if (r.exitcode != 0) {
-                EXPECT_EQ(r.exitcode, 100) << (r.timedout ? "timed out; " : "") << "signal " << r.signal << "; " << r.err;
+                EXPECT_EQ(r.exitcode, 100)
+                    << (r.timedout ? "timed out; " : "") << "signal " << r.signal << "; " << r.err;
                 EXPECT_EQ(dir.read("users.csv"), before);
                 ++failedkept;
                 continue;

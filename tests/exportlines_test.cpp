@@ -13,8 +13,8 @@
 #include "dravik/jsonline.h"
 #include "dravik/sqlline.h"
 #include "harness/fixtures.h"
-#include "support/memstreams.h"
 #include "invent/invent.h"
+#include "support/memstreams.h"
 #include "vornuser/unpack.h"
 
 namespace vorn {

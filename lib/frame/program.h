@@ -59,13 +59,15 @@ inline constexpr option<Run> quietoption = {
     "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
     [](Run& run, const char*, usageproblem&) { return run.quiet = true; }};
 template <typename Run>
-inline constexpr option<Run> utf8option = {{'\0', "utf8", ""}, "write the board's texts as UTF-8",
+inline constexpr option<Run> utf8option = {{'\0', "utf8", ""},
+                                           "write the board's texts as UTF-8",
                                            [](Run& run, const char*, usageproblem&) { return run.utf8 = true; }};
 template <typename Run>
-inline constexpr option<Run> helpoption = {{'h', "help", ""}, "show this help and end",
-                                           [](Run& run, const char*, usageproblem&) { return run.help = true; }};
+inline constexpr option<Run> helpoption = {
+    {'h', "help", ""}, "show this help and end", [](Run& run, const char*, usageproblem&) { return run.help = true; }};
 template <typename Run>
-inline constexpr option<Run> versionoption = {{'V', "version", ""}, "show the version and end",
+inline constexpr option<Run> versionoption = {{'V', "version", ""},
+                                              "show the version and end",
                                               [](Run& run, const char*, usageproblem&) { return run.version = true; }};
 
 // A program: what it is, its options in the order --help lists them, the checks of its command

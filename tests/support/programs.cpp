@@ -28,12 +28,12 @@ const program table[] = {
      "0\n", "0"},
     {"pellom", PELLOM_PATH, vorn::pellomprogram.info,
      [](std::span<const char* const> args) { return vorn::runconsoleprogram(args, vorn::pellomprogram); },
-     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::pellomprogram, con, run); },
-     "\n", "all"},
+     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::pellomprogram, con, run); }, "\n",
+     "all"},
     {"dravik", DRAVIK_PATH, vorn::dravikprogram.info,
      [](std::span<const char* const> args) { return vorn::runconsoleprogram(args, vorn::dravikprogram); },
-     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::dravikprogram, con, run); },
-     "\n", "all"},
+     [](vorn::console& con, const vorn::runsettings& run) { return withdefaults(vorn::dravikprogram, con, run); }, "\n",
+     "all"},
 };
 
 }  // namespace

@@ -8,10 +8,10 @@ namespace vorn {
 
 namespace {
 
-void nohead(textfile&, const exportstyle&) {}
-void notail(textfile&, const exportstyle&) {}
+constexpr void nohead(textfile&, const exportstyle&) {}
+constexpr void notail(textfile&, const exportstyle&) {}
 
-const exportformat formats[] = {
+constexpr exportformat formats[] = {
     {
         "csv",
         "USER.CSV",
@@ -38,9 +38,8 @@ const exportformat formats[] = {
         jsonlinemax,
         nohead,
         [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
-            file.buildline<jsonlineroom>([&](std::span<char, jsonlineroom> line) {
-                return writejsonline(number, user, line, style.asciionly);
-            });
+            file.buildline<jsonlineroom>(
+                [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line, style.asciionly); });
         },
         notail,
     },

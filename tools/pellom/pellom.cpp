@@ -17,7 +17,8 @@ bool nothingtogether(const pellomrun&, usageproblem&) { return true; }
 
 constexpr option<pellomrun> options[] = {
     fileoption<pellomrun>,
-    {{'n', "numbers", ""}, "write each user's number before the name",
+    {{'n', "numbers", ""},
+     "write each user's number before the name",
      [](pellomrun& run, const char*, usageproblem&) { return run.numbers = true; }},
     quietoption<pellomrun>,
     utf8option<pellomrun>,
@@ -41,15 +42,15 @@ shortstring<10> numbercolumn(std::uint16_t number) {
 
 const programdef<pellomrun> pellomprogram = {
     {
-    "pellom",
-    userfilename.data(),
-    "[OPTION]... [KEY]",
-    "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
-    "either case, or all users for KEY all. Without KEY, asks for it.\n",
-    "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
-    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
-    "number (see pellom(1)).\n",
-    breakecho::caret,
+        "pellom",
+        userfilename.data(),
+        "[OPTION]... [KEY]",
+        "Lists the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
+        "either case, or all users for KEY all. Without KEY, asks for it.\n",
+        "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
+        "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+        "number (see pellom(1)).\n",
+        breakecho::caret,
     },
     options,
     nothingtogether,

@@ -139,12 +139,12 @@ int showbyname(console& con, const sarnetrun& run, std::string_view name) {
     return 1;
 }
 
-
 bool nothingtogether(const sarnetrun&, usageproblem&) { return true; }
 
 constexpr option<sarnetrun> options[] = {
     fileoption<sarnetrun>,
-    {{'\0', "name", "NAME"}, "show every user named NAME (A-Z in either case), each\nwith the user's number",
+    {{'\0', "name", "NAME"},
+     "show every user named NAME (A-Z in either case), each\nwith the user's number",
      [](sarnetrun& run, const char* value, usageproblem&) {
          run.name = value;
          run.answered = true;
@@ -160,18 +160,18 @@ constexpr option<sarnetrun> options[] = {
 
 const programdef<sarnetrun> sarnetprogram = {
     {
-    "sarnet",
-    userfilename.data(),
-    "[OPTION]... [NUMBER]",
-    "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks\n"
-    "for it. NUMBER is decimal with an optional sign, or $ and hexadecimal digits, of\n"
-    "at most 32 characters; its low 16 bits are the user number, so -1 is user 65535\n"
-    "(give it after --: sarnet -- -1).\n",
-    "Exit status: 0 when the record was shown, 1 when it could not be read (or, with\n"
-    "--name, no user is named so), 64 for a command line it does not take, 141 when\n"
-    "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
-    "number (see sarnet(1)).\n",
-    breakecho::silent,
+        "sarnet",
+        userfilename.data(),
+        "[OPTION]... [NUMBER]",
+        "Shows the record of user NUMBER of the board's user file. Without NUMBER, asks\n"
+        "for it. NUMBER is decimal with an optional sign, or $ and hexadecimal digits, of\n"
+        "at most 32 characters; its low 16 bits are the user number, so -1 is user 65535\n"
+        "(give it after --: sarnet -- -1).\n",
+        "Exit status: 0 when the record was shown, 1 when it could not be read (or, with\n"
+        "--name, no user is named so), 64 for a command line it does not take, 141 when\n"
+        "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
+        "number (see sarnet(1)).\n",
+        breakecho::silent,
     },
     options,
     nothingtogether,

@@ -17,10 +17,11 @@ namespace {
 template <typename File, std::size_t Count = 4>
 class fileslots {
 public:
-    // A slot not in use, or nullptr when all are.
-    File* free() {
+    // A slot not in use; nullptr, with error set, when all are.
+    File* free(std::error_code& error) {
         for (File& slot : slots_)
             if (!slot.inuse()) return &slot;
+        error = std::make_error_code(std::errc::too_many_files_open);
         return nullptr;
     }
 
@@ -114,11 +115,8 @@ private:
 class osinputfiles_ final : public inputfiles {
 public:
     inputfileptr open(const char* name, std::error_code& error) override {
-        osinputfile* slot = slots_.free();
-        if (!slot) {
-            error = std::make_error_code(std::errc::too_many_files_open);
-            return nullptr;
-        }
+        osinputfile* slot = slots_.free(error);
+        if (!slot) return nullptr;
         const std::optional<native::file> opened = native::openforreading(name, error);
         if (!opened) return nullptr;
         slot->take(*opened);
@@ -132,11 +130,8 @@ private:
 class osoutputfiles_ final : public outputfiles {
 public:
     outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
-        osoutputfile* slot = slots_.free();
-        if (!slot) {
-            error = std::make_error_code(std::errc::too_many_files_open);
-            return nullptr;
-        }
+        osoutputfile* slot = slots_.free(error);
+        if (!slot) return nullptr;
         // Nothing is created where the file it must not be is, or would be. Then opened
         // without emptying it, so that it can be compared once more with the file it must not
         // be; emptied through this same handle, so that nothing can change in between.
@@ -174,11 +169,8 @@ public:
             error = fileerror::kept_file;
             return nullptr;
         }
-        osoutputfile* slot = slots_.free();
-        if (!slot) {
-            error = std::make_error_code(std::errc::too_many_files_open);
-            return nullptr;
-        }
+        osoutputfile* slot = slots_.free(error);
+        if (!slot) return nullptr;
         switch (native::openreplacement(name, suffix, keep, slot->replacement(), error)) {
             case native::replacing::opened: slot->takereplacement(); return outputfileptr(slot);
             case native::replacing::inplace: return create(name, keep, error);

@@ -101,6 +101,9 @@ void abandonreplacement(replacement& r) noexcept;
 ioresult write(file f, std::string_view bytes);
 // The most bytes a write to a file that waits takes now in one piece no wait cuts in two.
 [[nodiscard]] std::size_t waitingpiece(file f);
+// Takes back the last count bytes written to the file: cuts it by count where it is a file that
+// can be cut and holds them; else std::errc::not_supported.
+[[nodiscard]] std::error_code takeback(file f, std::uint64_t count);
 // Closes the file; the handle is released even when the close reports an error.
 [[nodiscard]] std::error_code close(file f);
 

@@ -19,6 +19,16 @@ closedstream closed;
 
 }  // namespace
 
+namespace native {
+
+std::error_code takeback(file f, std::uint64_t count) {
+    const std::optional<std::uint64_t> size = cuttable(f) ? filesize(f) : std::nullopt;
+    if (!size || *size < count) return std::make_error_code(std::errc::not_supported);
+    return cut(f, *size - count);
+}
+
+}  // namespace native
+
 insource& standardinput() { return native::closedatstart(standardstream::input) ? closed : native::openinput(); }
 
 outsink& standardoutput() {

@@ -20,12 +20,7 @@ public:
     explicit fdsink(int fd) : fd_(fd), atonce_(posix::takesatonce(fd)) {}
     ioresult writeall(std::string_view bytes) override { return posix::writefd(fd_, atonce_, bytes); }
     std::size_t wholepiece() const override { return atonce_ ? 0 : posix::wholepiece(fd_); }
-    std::error_code takeback(std::uint64_t count) override {
-        struct stat info = {};
-        if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) < count)
-            return std::make_error_code(std::errc::not_supported);
-        return ::ftruncate(fd_, info.st_size - static_cast<off_t>(count)) == 0 ? std::error_code{} : posix::lasterror();
-    }
+    std::error_code takeback(std::uint64_t count) override { return native::takeback({fd_, !atonce_}, count); }
 
 private:
     int fd_;

@@ -23,15 +23,7 @@ public:
         return console_ ? win32::writeconsole(handle_, bytes) : win32::writehandle(handle_, bytes);
     }
     std::error_code takeback(std::uint64_t count) override {
-        LARGE_INTEGER size = {};
-        if (console_ || ::GetFileType(handle_) != FILE_TYPE_DISK || !::GetFileSizeEx(handle_, &size) ||
-            static_cast<std::uint64_t>(size.QuadPart) < count)
-            return std::make_error_code(std::errc::not_supported);
-        LARGE_INTEGER at = {};
-        at.QuadPart = size.QuadPart - static_cast<LONGLONG>(count);
-        if (!::SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_))
-            return win32::lasterror();
-        return {};
+        return native::takeback({reinterpret_cast<native::handle>(handle_), false}, count);
     }
 
 private:

@@ -1,4 +1,5 @@
-// The platform layer: buffered output, injected faults, the error numbers and the stop paths.
+// The programs' run time: the console's lines, the text files and their failures, the error
+// numbers and messages of the run-time errors, and the stops of the main block.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,87 +23,6 @@ using vorntest::faultsink;
 using vorntest::memsink;
 using vorntest::memsource;
 using vorntest::testconsole;
-
-// Counts the writes that reach the sink, to see where units are cut.
-class countingsink : public memsink {
-public:
-    ioresult writeall(std::string_view bytes) override {
-        ++writes;
-        return memsink::writeall(bytes);
-    }
-    int writes = 0;
-};
-
-TEST(BufWriter, KeepsEachUnitWholeAndWritesInFewCalls) {
-    countingsink sink;
-    std::array<char, 10> storage;
-    bufwriter out(sink, storage);
-    ASSERT_FALSE(out.write("abc", "def"));  // 6 buffered
-    ASSERT_FALSE(out.write("ghij"));        // 10: fits exactly
-    EXPECT_EQ(sink.writes, 0);
-    ASSERT_FALSE(out.write("kl"));  // does not fit: the first ten go out whole
-    EXPECT_EQ(sink.text, "abcdefghij");
-    ASSERT_FALSE(out.write("0123456789AB"));  // larger than the buffer: written directly
-    EXPECT_EQ(sink.text, "abcdefghijkl0123456789AB");
-    ASSERT_FALSE(out.writeline("x", "y"));
-    ASSERT_FALSE(out.flush());
-    EXPECT_EQ(sink.text, "abcdefghijkl0123456789ABxy\r\n");
-    EXPECT_EQ(sink.writes, 4);
-}
-
-// A sink that may make its writer wait takes pieces of whole units no longer than it says, and
-// a unit longer than that whole.
-TEST(BufWriter, WritesPiecesOfWholeUnitsWhereTheSinkWaits) {
-    class piecesink final : public memsink {
-    public:
-        ioresult writeall(std::string_view bytes) override {
-            pieces.emplace_back(bytes);
-            return memsink::writeall(bytes);
-        }
-        std::size_t wholepiece() const override { return 10; }
-        std::vector<std::string> pieces;
-    } sink;
-    std::array<char, 64> storage;
-    bufwriter out(sink, storage);
-    for (const char* line : {"ab", "cd", "efghijkl", "mnopqrstuvwxyz", "0", "1"}) ASSERT_FALSE(out.writeline(line));
-    ASSERT_FALSE(out.flush());
-    EXPECT_EQ(sink.pieces,
-              (std::vector<std::string>{"ab\r\ncd\r\n", "efghijkl\r\n", "mnopqrstuvwxyz\r\n", "0\r\n1\r\n"}));
-}
-
-TEST(BufWriter, KnowsWhereTheLastWholeUnitTheSinkTookEnds) {
-    memsink target;
-    faultsink sink(target, 13, ENOSPC, faultsink::repeat::once);
-    std::array<char, 64> storage;
-    bufwriter out(sink, storage);
-    ASSERT_FALSE(out.writeline("one"));    // 5 bytes
-    ASSERT_FALSE(out.writeline("three"));  // 7 bytes: ends at 12
-    ASSERT_FALSE(out.writeline("four"));   // 6 bytes
-    EXPECT_EQ(out.flush(), errnoerror(ENOSPC));
-    EXPECT_EQ(out.bytesout(), 13u);
-    EXPECT_EQ(out.wholeunitsout(), 12u);
-    ASSERT_FALSE(out.flush());  // the fault was once only: the rest goes out
-    EXPECT_EQ(out.bytesout(), 18u);
-    EXPECT_EQ(out.wholeunitsout(), 18u);
-    EXPECT_EQ(target.text, "one\r\nthree\r\nfour\r\n");
-}
-
-TEST(BufWriter, WritesOutAllButTheLastUnitWhichStaysDroppableEvenWhenTheWriteFails) {
-    for (const bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "sink fails" : "sink takes all");
-        memsink target;
-        faultsink sink(target, failing ? 3 : 1000, EPIPE, faultsink::repeat::once);
-        std::array<char, 64> storage;
-        bufwriter out(sink, storage);
-        ASSERT_FALSE(out.writeline("one"));
-        ASSERT_FALSE(out.writeline("two"));
-        ASSERT_FALSE(out.writeline("pending"));
-        EXPECT_EQ(out.flushallbutlast(), failing ? errnoerror(EPIPE) : std::error_code{});
-        EXPECT_TRUE(out.droplast());
-        ASSERT_FALSE(out.flush());
-        EXPECT_EQ(target.text, "one\r\ntwo\r\n");
-    }
-}
 
 // The line a scan writes for each user, built in place, is the line writeln writes, in every
 // form, and is dropped as any pending line is.
@@ -138,24 +58,6 @@ TEST(TextFile, WriteThatFailsPartWayLeavesWholeLines) {
         EXPECT_EQ(e.code, rt_disk_full);
     }
     EXPECT_EQ(disk.contents("OUT.TXT"), "first\r\n");
-}
-
-TEST(FaultSink, FailsAfterTheGivenBytesOnceOrForGood) {
-    struct Case {
-        faultsink::repeat mode;
-        const char* after_retry;
-    };
-    for (Case c : {Case{faultsink::repeat::once, "0123456789"}, Case{faultsink::repeat::persistent, "0123"}}) {
-        memsink target;
-        faultsink sink(target, 4, ENOSPC, c.mode);
-        std::array<char, 64> storage;
-        bufwriter out(sink, storage);
-        ASSERT_FALSE(out.write("0123456789"));
-        EXPECT_EQ(out.flush(), errnoerror(ENOSPC));
-        EXPECT_EQ(target.text, "0123");  // what fitted reached the target; the rest stays buffered
-        (void)out.flush();
-        EXPECT_EQ(target.text, c.after_retry);
-    }
 }
 
 TEST(RunError, MapsErrnoValues) {
