@@ -147,8 +147,8 @@ TEST(CsvLine, TextsInEachForm) {
 }
 
 TEST(CsvLine, HeaderNamesTheColumns) {
-    const std::string header = std::string(csvheader1) + std::string(csvheader2) + std::string(csvheader3);
-    EXPECT_EQ(header.size(), 243u);
+    const std::string header(csvheader);
+    EXPECT_EQ(header + "\r\n", vorntest::csvheaderline);
     EXPECT_EQ(columns(header), csvcolumns);
     EXPECT_EQ(header.find(' '), std::string::npos);
 }

@@ -1,9 +1,10 @@
-// The columns of the JSON Lines and SQL exports, one schema for both: the user's number, then
-// the CSV's columns in the CSV's order under the CSV header's names in lower case, the password
-// left out. A column the CSV writes as a word keeps the word (nothing where the CSV is empty)
-// and has the stored number beside it; the eleven flags are booleans; the two stamps are full
-// dates and times, or nothing where the stored words are no real date and time; the keys are
-// the letters of the keys held.
+// The columns of every export, in one table: the CSV's 38 under its header's names, and the
+// JSON Lines and SQL exports' schema, the user's number, then the CSV's columns in the CSV's
+// order under those names in lower case, the password left out. A column the CSV writes as a
+// word keeps the word (nothing where the CSV is empty) and has the stored number beside it in
+// the schema; the eleven flags are booleans there; the two stamps full dates and times, or
+// nothing where the stored words are no real date and time; the keys the letters of the keys
+// held.
 #pragma once
 
 #include <algorithm>
@@ -33,69 +34,96 @@ enum class columntype {
 };
 
 struct column {
-    std::string_view name;
+    std::string_view name;  // in the JSON and SQL exports; empty: the CSV's alone
     columntype type;
-    std::size_t widest;  // the most characters of its value: digits and sign, stored bytes, or letters
+    std::size_t widest;        // the most characters of its value: digits and sign, stored bytes, or letters
+    std::string_view csvname;  // in the CSV's header; empty: not in the CSV
 };
 
-namespace columnwidth {
+// The most characters of the longest of names.
 template <std::size_t N>
 constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
     std::size_t width = 0;
     for (std::string_view name : names) width = std::max(width, name.size());
     return width;
 }
+
+namespace columnwidth {
 inline constexpr std::size_t u8 = decimalwidth<std::uint8_t>();
 inline constexpr std::size_t u16 = decimalwidth<std::uint16_t>();
 inline constexpr std::size_t i32 = decimalwidth<std::int32_t>();
 }  // namespace columnwidth
 
-// The columns, in their order.
-inline constexpr column columns[] = {
-    {"number", columntype::integer, columnwidth::u16},
-    {"name", columntype::text, userbuf::name.size},
-    {"city", columntype::text, userbuf::city.size},
-    {"alias", columntype::text, userbuf::alias.size},
-    {"phone", columntype::text, userbuf::phone.size},
-    {"times", columntype::integer, columnwidth::u16},
-    {"help", columntype::word, columnwidth::longest(helpref)},
-    {"help_level", columntype::integer, columnwidth::u8},
-    {"video", columntype::word, columnwidth::longest(videoref)},
-    {"video_mode", columntype::integer, columnwidth::u8},
-    {"hotkeys", columntype::boolean, 0},
-    {"notavail", columntype::boolean, 0},
-    {"fsr", columntype::boolean, 0},
-    {"nerd", columntype::boolean, 0},
-    {"noulist", columntype::boolean, 0},
-    {"badlogon", columntype::boolean, 0},
-    {"ibmchars", columntype::boolean, 0},
-    {"bored", columntype::boolean, 0},
-    {"more", columntype::boolean, 0},
-    {"configured", columntype::boolean, 0},
-    {"cls", columntype::boolean, 0},
-    {"priv", columntype::word, columnwidth::longest(accessref)},
-    {"priv_level", columntype::integer, columnwidth::u16},
-    {"delflag", columntype::integer, columnwidth::u16},
-    {"width", columntype::integer, columnwidth::u8},
-    {"len", columntype::integer, columnwidth::u8},
-    {"credit", columntype::integer, columnwidth::u16},
-    {"debit", columntype::integer, columnwidth::u16},
-    {"xp_priv", columntype::word, columnwidth::longest(accessref)},
-    {"xp_priv_level", columntype::integer, columnwidth::u16},
-    {"xp_date", columntype::timestamp, 0},
-    {"xp_mins", columntype::integer, columnwidth::i32},
-    {"xp_flag", columntype::integer, columnwidth::u8},
-    {"ludate", columntype::timestamp, 0},
-    {"keys", columntype::letters, keyletters.size()},
-    {"lang", columntype::integer, columnwidth::u8},
-    {"proto", columntype::integer, columnwidth::u8},
-    {"up", columntype::integer, columnwidth::i32},
-    {"down", columntype::integer, columnwidth::i32},
-    {"msg", columntype::text, userbuf::msg.size},
-    {"files", columntype::text, userbuf::files.size},
-    {"compress", columntype::integer, columnwidth::u8},
+// Every column, in the order of both lists.
+inline constexpr column allcolumns[] = {
+    {"number", columntype::integer, columnwidth::u16, ""},
+    {"name", columntype::text, userbuf::name.size, "NAME"},
+    {"city", columntype::text, userbuf::city.size, "CITY"},
+    {"alias", columntype::text, userbuf::alias.size, "ALIAS"},
+    {"phone", columntype::text, userbuf::phone.size, "PHONE"},
+    {"", columntype::text, 0, "PASSWORD"},  // never exported: always empty
+    {"times", columntype::integer, columnwidth::u16, "TIMES"},
+    {"help", columntype::word, longest(helpref), "HELP"},
+    {"help_level", columntype::integer, columnwidth::u8, ""},
+    {"video", columntype::word, longest(videoref), "VIDEO"},
+    {"video_mode", columntype::integer, columnwidth::u8, ""},
+    {"hotkeys", columntype::boolean, 0, "HOTKEYS"},
+    {"notavail", columntype::boolean, 0, "NOTAVAIL"},
+    {"fsr", columntype::boolean, 0, "FSR"},
+    {"nerd", columntype::boolean, 0, "NERD"},
+    {"noulist", columntype::boolean, 0, "NOULIST"},
+    {"badlogon", columntype::boolean, 0, "BADLOGON"},
+    {"ibmchars", columntype::boolean, 0, "IBMCHARS"},
+    {"bored", columntype::boolean, 0, "BORED"},
+    {"more", columntype::boolean, 0, "MORE"},
+    {"configured", columntype::boolean, 0, "CONFIGURED"},
+    {"cls", columntype::boolean, 0, "CLS"},
+    {"priv", columntype::word, longest(accessref), "PRIV"},
+    {"priv_level", columntype::integer, columnwidth::u16, ""},
+    {"delflag", columntype::integer, columnwidth::u16, "DELFLAG"},
+    {"width", columntype::integer, columnwidth::u8, "WIDTH"},
+    {"len", columntype::integer, columnwidth::u8, "LEN"},
+    {"credit", columntype::integer, columnwidth::u16, "CREDIT"},
+    {"debit", columntype::integer, columnwidth::u16, "DEBIT"},
+    {"xp_priv", columntype::word, longest(accessref), "XP_PRIV"},
+    {"xp_priv_level", columntype::integer, columnwidth::u16, ""},
+    {"xp_date", columntype::timestamp, 0, "XP_DATE"},
+    {"xp_mins", columntype::integer, columnwidth::i32, "XP_MINS"},
+    {"xp_flag", columntype::integer, columnwidth::u8, "XP_FLAG"},
+    {"ludate", columntype::timestamp, 0, "LUDATE"},
+    {"keys", columntype::letters, keyletters.size(), "KEYS"},
+    {"lang", columntype::integer, columnwidth::u8, "LANG"},
+    {"proto", columntype::integer, columnwidth::u8, "PROTO"},
+    {"up", columntype::integer, columnwidth::i32, "UP"},
+    {"down", columntype::integer, columnwidth::i32, "DOWN"},
+    {"msg", columntype::text, userbuf::msg.size, "MSG"},
+    {"files", columntype::text, userbuf::files.size, "FILES"},
+    {"compress", columntype::integer, columnwidth::u8, "COMPRESS"},
 };
-inline constexpr std::size_t columncount = std::size(columns);
+
+constexpr bool inschema(const column& c) { return !c.name.empty(); }
+constexpr bool incsv(const column& c) { return !c.csvname.empty(); }
+
+// The columns of allcolumns that pass test, in their order.
+template <bool (*Test)(const column&)>
+inline constexpr auto selectedcolumns = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const column& c : allcolumns) n += Test(c) ? 1u : 0u;
+        return n;
+    }();
+    std::array<column, count> selected{};
+    std::size_t n = 0;
+    for (const column& c : allcolumns)
+        if (Test(c)) selected[n++] = c;
+    return selected;
+}();
+
+// The JSON and SQL exports' columns, and the CSV's.
+inline constexpr auto columns = selectedcolumns<inschema>;
+inline constexpr std::size_t columncount = columns.size();
+inline constexpr auto csvcolumnlist = selectedcolumns<incsv>;
+inline constexpr std::size_t csvcolumns = csvcolumnlist.size();
 
 // For each eight keys and each set of them held (bit j: key j of the eight), the letters of
 // those held, in order, and how many they are.

@@ -1,22 +1,17 @@
 #include "dravik/csvline.h"
 
-#include <cstring>
-
-#include "base/decimal.h"
-#include "base/shortbytes.h"
+#include "dravik/linecursor.h"
 
 namespace vorn {
 
 namespace {
 
 // Writes the columns straight into the line, each but the last with the comma that parts it
-// from the next. The line's room is proved at compile time (csvlinemax) for the widest value of
-// every column, so no append is checked on its own; the length is, once, at the end.
+// from the next, in room proved for the widest user (csvlinemax).
 class csvrow {
 public:
     csvrow(char* line, csvform form)
-        : start_(line),
-          at_(line),
+        : at_(line),
           asciiasitis_(form.texts == textform::stored || form.texts == textform::utf8),
           stored_(form.texts == textform::stored),
           table_(&formof(form.texts)),
@@ -28,47 +23,41 @@ public:
     // branch: what is found there only sends the text the slower way.
     template <std::size_t Capacity>
     void quoted(const shortstring<Capacity>& text) {
-        *at_++ = '"';
-        const char* bytes = text.storage().data();
-        if (asciiasitis_ && noneof<Capacity>(bytes, '"', !stored_)) {
-            std::memcpy(at_, bytes, Capacity);  // of a known size: quicker than any size
-            at_ += text.size();
+        at_.put('"');
+        if (asciiasitis_ && noneof<Capacity>(text.storage().data(), '"', !stored_)) {
+            at_.whole(text);
         } else {
             for (char c : text.view()) {
-                const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
-                // All four bytes of the entry in one copy; only length count. The last byte's
-                // copy runs one byte past its three, onto the closing quote.
-                std::memcpy(at_, &b, sizeof b);
-                at_ += b.length;
-                if (c == '"') *at_++ = '"';
+                // The last byte's entry runs one byte past its three, onto the closing quote.
+                at_.entry((*table_)[static_cast<unsigned char>(c)]);
+                if (c == '"') at_.put('"');
             }
         }
-        put("\",");
+        at_.put("\",");
     }
     // The keys: letters and blanks, which need no look.
     void keys(const shortstring<keyletters.size()>& keys) {
-        *at_++ = '"';
-        std::memcpy(at_, keys.storage().data(), keyletters.size());
-        at_ += keys.size();
-        put("\",");
+        at_.put('"');
+        at_.whole(keys);
+        at_.put("\",");
     }
-    void emptyquoted() { put("\"\","); }
+    void emptyquoted() { at_.put("\"\","); }
     void word(std::string_view text) {
-        at_ = putshort(at_, text);
-        *at_++ = ',';
+        at_.putsmall(text);
+        at_.put(',');
     }
     void flag(bool set) {
-        *at_++ = set ? 'Y' : 'N';
-        *at_++ = ',';
+        at_.put(set ? 'Y' : 'N');
+        at_.put(',');
     }
     template <typename Integer>
     void number(Integer value) {
         lastnumber(value);
-        *at_++ = ',';
+        at_.put(',');
     }
     template <typename Integer>
     void lastnumber(Integer value) {
-        at_ = putdecimal(at_, value);
+        at_.decimal(value);
     }
     void date(std::int32_t stamp) {
         if (isodates_) {
@@ -77,23 +66,16 @@ public:
             stored(vorn::date(stamp));
         }
     }
-    std::size_t length() const { return static_cast<std::size_t>(at_ - start_); }
+    std::size_t finish() const { return at_.finish(csvlinemax); }
 
 private:
-    // A short string's whole array in one copy of a known size; only its text counts.
     template <std::size_t Capacity>
     void stored(const shortstring<Capacity>& text) {
-        std::memcpy(at_, text.storage().data(), Capacity);
-        at_ += text.size();
-        *at_++ = ',';
-    }
-    void put(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
+        at_.whole(text);
+        at_.put(',');
     }
 
-    char* start_;
-    char* at_;
+    linecursor at_;
     bool asciiasitis_;  // ASCII is written as stored: the texts are stored or in UTF-8
     bool stored_;
     const formtable* table_;
@@ -142,9 +124,7 @@ private:
     row.quoted(user.msg);
     row.quoted(user.files);
     row.lastnumber(user.compress);
-    const std::size_t length = row.length();
-    mustfit(length <= csvlinemax);  // the compile-time bound, checked once in every build
-    return length;
+    return row.finish();
 }
 
 }  // namespace vorn

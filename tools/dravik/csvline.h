@@ -1,4 +1,4 @@
-// One exported user as a line of USER.CSV, and the header that names its 38 columns.
+// One exported user as a line of USER.CSV, and the header that names its 38 columns (columns.h).
 #pragma once
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "base/spanwriter.h"
 #include "base/textform.h"
+#include "dravik/columns.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 #include "vornuser/userbuf.h"
@@ -16,40 +17,48 @@
 
 namespace vorn {
 
-inline constexpr std::string_view csvheader1 =
-    "NAME,CITY,ALIAS,PHONE,PASSWORD,TIMES,HELP,VIDEO,HOTKEYS,NOTAVAIL,FSR,NERD,NOULIST,BADLOGON,IBMCHARS";
-inline constexpr std::string_view csvheader2 =
-    ",BORED,MORE,CONFIGURED,CLS,PRIV,DELFLAG,WIDTH,LEN,CREDIT,DEBIT,XP_PRIV,XP_DATE,XP_MINS,XP_FLAG,LUDATE";
-inline constexpr std::string_view csvheader3 = ",KEYS,LANG,PROTO,UP,DOWN,MSG,FILES,COMPRESS";
-
-inline constexpr std::size_t csvcolumns = 38;
+// The header line, without its line end: the columns' names, parted by commas.
+inline constexpr auto csvheaderbytes = [] {
+    constexpr std::size_t length = [] {
+        std::size_t n = csvcolumns - 1;
+        for (const column& c : csvcolumnlist) n += c.csvname.size();
+        return n;
+    }();
+    std::array<char, length> line{};
+    std::size_t at = 0;
+    for (const column& c : csvcolumnlist) {
+        if (at > 0) line[at++] = ',';
+        for (char ch : c.csvname) line[at++] = ch;
+    }
+    return line;
+}();
+inline constexpr std::string_view csvheader(csvheaderbytes.data(), csvheaderbytes.size());
 
 namespace csvwidth {
-
 // A quoted text of n characters, each of which may be a double quote written twice, or a
 // character of three bytes in UTF-8.
 constexpr std::size_t quoted(std::size_t n) { return 2 + std::max(2 * n, formwidth(n)); }
-
-template <std::size_t N>
-constexpr std::size_t longest(const std::array<std::string_view, N>& names) {
-    std::size_t width = 0;
-    for (std::string_view name : names) width = std::max(width, name.size());
+constexpr std::size_t value(const column& c) {
+    switch (c.type) {
+        case columntype::integer: return c.widest;
+        case columntype::text: return quoted(c.widest);
+        case columntype::letters: return 2 + c.widest;  // the keys' text, quoted
+        case columntype::word: return c.widest;
+        case columntype::boolean: return yesnowidth;
+        case columntype::timestamp: return std::max(datewidth, isodatewidth);
+    }
+    return 0;
+}
+// Every column at its widest, and the commas between them.
+constexpr std::size_t line() {
+    std::size_t width = csvcolumns - 1;
+    for (const column& c : csvcolumnlist) width += value(c);
     return width;
 }
-
-constexpr std::size_t texts = quoted(userbuf::name.size) + quoted(userbuf::city.size) + quoted(userbuf::alias.size) +
-                              quoted(userbuf::phone.size) + quoted(0) + quoted(userbuf::msg.size) +
-                              quoted(userbuf::files.size) + 2 + keyletters.size();
-constexpr std::size_t words = longest(helpref) + longest(videoref) + 11 * yesnowidth + 2 * longest(accessref) +
-                              2 * std::max(datewidth, isodatewidth);
-constexpr std::size_t numbers =
-    4 * decimalwidth<std::uint16_t>() + 6 * decimalwidth<std::uint8_t>() + 3 * decimalwidth<std::int32_t>();
-
 }  // namespace csvwidth
 
-// The longest line a user can give, without its line end: its texts, words and numbers at
-// their widest, and the 37 commas between the columns.
-inline constexpr std::size_t csvlinemax = csvwidth::texts + csvwidth::words + csvwidth::numbers + csvcolumns - 1;
+// The longest line a user can give, without its line end.
+inline constexpr std::size_t csvlinemax = csvwidth::line();
 
 // How a line is written: its texts' form, and its dates as YYYYMMDD or, with isodates, as
 // YYYY-MM-DD (empty where the date is no real date).

@@ -20,7 +20,7 @@ constexpr exportformat formats[] = {
         "",
         true,
         csvlinemax,
-        [](textfile& file, const exportstyle&) { file.writeln(csvheader1, csvheader2, csvheader3); },
+        [](textfile& file, const exportstyle&) { file.writeln(csvheader); },
         [](textfile& file, const exportstyle& style, std::uint16_t, const usertype& user) {
             file.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
                 return writecsvline(user, {style.texts, style.isodates}, line);

@@ -1,11 +1,9 @@
 #include "dravik/jsonline.h"
 
 #include <array>
-#include <cstring>
 
 #include "base/cp437.h"
-#include "base/decimal.h"
-#include "base/shortbytes.h"
+#include "dravik/linecursor.h"
 
 namespace vorn {
 
@@ -103,30 +101,25 @@ constexpr std::array<bool, 256> asisinjson = [] {
 // Writes the values as "name":value, each after its column's name.
 class jsonrow {
 public:
-    jsonrow(char* at, const std::array<jsonbyte, 256>& bytes) : start_(at), at_(at), bytes_(&bytes) {}
+    jsonrow(char* at, const std::array<jsonbyte, 256>& bytes) : at_(at), bytes_(&bytes) {}
 
     template <typename Integer>
     void integer(Integer value) {
         name();
-        at_ = putdecimal(at_, value);
+        at_.decimal(value);
     }
     // A text that JSON takes as it is (printable ASCII but the quote and the backslash) goes in
     // one copy of its whole array; else a byte at a time, each as JSON has it.
     template <std::size_t Capacity>
     void text(const shortstring<Capacity>& text) {
         name();
-        *at_++ = '"';
+        at_.put('"');
         if (everybytein(asisinjson, text.view())) {
-            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
-            at_ += text.size();
+            at_.whole(text);
         } else {
-            for (char c : text.view()) {
-                const jsonbyte& b = (*bytes_)[static_cast<unsigned char>(c)];
-                std::memcpy(at_, &b, sizeof b);  // a copy of a known size; only length count
-                at_ += b.length;
-            }
+            for (char c : text.view()) at_.entry((*bytes_)[static_cast<unsigned char>(c)]);
         }
-        *at_++ = '"';
+        at_.put('"');
     }
     void letters(std::string_view letters) { plain(letters); }
     void word(maybeword w) {
@@ -136,46 +129,41 @@ public:
     void boolean(bool value) {
         name();
         // Five bytes either way, of which "true" counts four.
-        std::memcpy(at_, value ? "true " : "false", 5);
-        at_ += value ? 4 : 5;
+        static constexpr std::array<char, 5> yes{'t', 'r', 'u', 'e', ' '}, no{'f', 'a', 'l', 's', 'e'};
+        at_.first(value ? yes : no, value ? 4 : 5);
     }
     // A stamp is all of its array or nothing.
     void stamp(const shortstring<isostampwidth>& stamp) {
         if (stamp.empty()) return null();
         name();
-        *at_++ = '"';
-        std::memcpy(at_, stamp.storage().data(), isostampwidth);
-        at_ += isostampwidth;
-        *at_++ = '"';
+        at_.put('"');
+        at_.whole(stamp);
+        at_.put('"');
     }
 
     std::size_t finish() {
-        *at_++ = '}';
-        return static_cast<std::size_t>(at_ - start_);
+        at_.put('}');
+        return at_.finish(jsonlinemax);
     }
 
 private:
     // A string of the export's own characters, which need no escape.
     void plain(std::string_view text) {
         name();
-        *at_++ = '"';
-        at_ = putshort(at_, text);
-        *at_++ = '"';
+        at_.put('"');
+        at_.putsmall(text);
+        at_.put('"');
     }
     void null() {
         name();
-        std::memcpy(at_, "null", 4);
-        at_ += 4;
+        at_.put("null");
     }
-    // All of the prefix's array in one copy of a known size; only its length counts.
     void name() {
         const columnprefix& prefix = prefixes[next_++];
-        std::memcpy(at_, prefix.bytes.data(), jsonnamecopy);
-        at_ += prefix.length;
+        at_.first(prefix.bytes, prefix.length);
     }
 
-    char* start_;
-    char* at_;
+    linecursor at_;
     const std::array<jsonbyte, 256>* bytes_;
     std::size_t next_ = 0;
 };
@@ -189,9 +177,7 @@ private:
     // jsonnamecopy bytes past what counts of them.
     jsonrow row(line.data(), asciionly ? jsonasciibytes : jsonbytes);
     eachvalue(number, user, row);
-    const std::size_t length = row.finish();
-    mustfit(length <= jsonlinemax);
-    return length;
+    return row.finish();
 }
 
 }  // namespace vorn

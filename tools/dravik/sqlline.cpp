@@ -1,11 +1,8 @@
 #include "dravik/sqlline.h"
 
 #include <array>
-#include <cstring>
 
-#include "base/decimal.h"
-#include "base/shortbytes.h"
-#include "base/spanwriter.h"
+#include "dravik/linecursor.h"
 
 namespace vorn {
 
@@ -13,8 +10,8 @@ namespace {
 
 // Writes the values straight into the line, parted by commas: numbers bare, texts as string
 // literals, booleans as '1' and '0' (which SQLite keeps as 1 and 0 and PostgreSQL takes as true
-// and false, whatever their versions), and nothing as NULL. The line's room is proved at compile
-// time (sqllinemax), so no append is checked on its own; the length is, once, at the end.
+// and false, whatever their versions), and nothing as NULL, in room proved for the widest user
+// (sqllinemax).
 static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
 
 // Whether a literal holds a byte as it is: any but the quote and the CR as stored; in UTF-8
@@ -38,7 +35,7 @@ public:
     template <typename Integer>
     void integer(Integer value) {
         comma();
-        at_ = putdecimal(at_, value);
+        at_.decimal(value);
     }
     // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
     // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
@@ -46,14 +43,13 @@ public:
     template <std::size_t Capacity>
     void text(const shortstring<Capacity>& text) {
         comma();
-        *at_++ = '\'';
+        at_.put('\'');
         if (keepscontrols_ && everybytein(asis_, text.view())) {
-            std::memcpy(at_, text.storage().data(), Capacity);  // of a known size: quicker than any size
-            at_ += text.size();
+            at_.whole(text);
         } else {
             bytewise(text.view());
         }
-        *at_++ = '\'';
+        at_.put('\'');
     }
     void letters(std::string_view letters) { plain(letters); }
     void word(maybeword w) {
@@ -62,22 +58,18 @@ public:
     }
     void boolean(bool value) {
         comma();
-        put(value ? "'1'" : "'0'");
+        at_.put(value ? "'1'" : "'0'");
     }
     // A stamp is all of its array or nothing.
     void stamp(const shortstring<isostampwidth>& stamp) {
         if (stamp.empty()) return null();
         comma();
-        *at_++ = '\'';
-        std::memcpy(at_, stamp.storage().data(), isostampwidth);
-        at_ += isostampwidth;
-        *at_++ = '\'';
+        at_.put('\'');
+        at_.whole(stamp);
+        at_.put('\'');
     }
-    void put(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-    }
-    char* at() const { return at_; }
+    void put(std::string_view text) { at_.put(text); }
+    std::size_t finish() const { return at_.finish(sqllinemax); }
 
 private:
     // A byte at a time in its form, the quotes doubled; a CR before an LF ends the literal and a
@@ -86,16 +78,12 @@ private:
     void bytewise(std::string_view text) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            const formbyte& b = (*table_)[static_cast<unsigned char>(c)];
-            // All four bytes of the entry in one copy; only length count, and a byte has room
-            // for four.
-            std::memcpy(at_, &b, sizeof b);
-            at_ += b.length;
+            at_.entry((*table_)[static_cast<unsigned char>(c)]);  // a byte has room for four
             if ((c == '\'') | (c == '\r')) {
                 if (c == '\'') {
-                    *at_++ = '\'';
+                    at_.put('\'');
                 } else if (keepscontrols_ && i + 1 < text.size() && text[i + 1] == '\n') {
-                    put("' || '");
+                    at_.put("' || '");
                 }
             }
         }
@@ -104,23 +92,23 @@ private:
     // A literal of the export's own characters, which need no escape.
     void plain(std::string_view text) {
         comma();
-        *at_++ = '\'';
-        at_ = putshort(at_, text);
-        *at_++ = '\'';
+        at_.put('\'');
+        at_.putsmall(text);
+        at_.put('\'');
     }
     void null() {
         comma();
-        put("NULL");
+        at_.put("NULL");
     }
     void comma() {
         if (first_) {
             first_ = false;
         } else {
-            *at_++ = ',';
+            at_.put(',');
         }
     }
 
-    char* at_;
+    linecursor at_;
     const formtable* table_;
     bool keepscontrols_;                 // the texts' control characters written as they are (not a terminal's glyphs)
     const std::array<bool, 256>& asis_;  // the bytes a literal holds as they are, in this form
@@ -137,9 +125,7 @@ private:
     row.put("\" VALUES (");
     eachvalue(number, user, row);
     row.put(");");
-    const auto length = static_cast<std::size_t>(row.at() - line.data());
-    mustfit(length <= sqllinemax);  // the compile-time bound, checked once in every build
-    return length;
+    return row.finish();
 }
 
 }  // namespace vorn

@@ -1,0 +1,65 @@
+// Where a row writer stands in its line. The line's room is proved at compile time for the
+// widest user, copies of a known size included, so no append is checked on its own; the length
+// is, once, when the line is done. The copies of a known size are quicker than any of a size
+// known only at run time, and run past what counts of them into room the line has.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "base/decimal.h"
+#include "base/shortbytes.h"
+#include "base/shortstring.h"
+#include "base/spanwriter.h"
+
+namespace vorn {
+
+class linecursor {
+public:
+    explicit linecursor(char* line) : start_(line), at_(line) {}
+
+    void put(char c) { *at_++ = c; }
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    // Text of at most shortmax bytes, in one copy of a known size.
+    void putsmall(std::string_view text) { at_ = putshort(at_, text); }
+    // A short string's whole array in one copy; only its text counts.
+    template <std::size_t Capacity>
+    void whole(const shortstring<Capacity>& text) {
+        std::memcpy(at_, text.storage().data(), Capacity);
+        at_ += text.size();
+    }
+    // All of an array in one copy; only its first count bytes count.
+    template <std::size_t N>
+    void first(const std::array<char, N>& bytes, std::size_t count) {
+        std::memcpy(at_, bytes.data(), N);
+        at_ += count;
+    }
+    // A byte's entry of a translation table, all of it in one copy; only its length counts.
+    template <typename Entry>
+    void entry(const Entry& e) {
+        std::memcpy(at_, &e, sizeof e);
+        at_ += e.length;
+    }
+    template <typename Integer>
+    void decimal(Integer value) {
+        at_ = putdecimal(at_, value);
+    }
+
+    // The line's length, held to the most it was proved to take: checked once in every build.
+    std::size_t finish(std::size_t most) const {
+        const auto length = static_cast<std::size_t>(at_ - start_);
+        mustfit(length <= most);
+        return length;
+    }
+
+private:
+    char* start_;
+    char* at_;
+};
+
+}  // namespace vorn
