@@ -49,7 +49,7 @@ def main():
     # The columns of dravik(1)'s table are those of the export, in its order.
     with open(os.path.join(source, "man", "dravik.1"), encoding="utf-8") as f:
         page = f.read()
-    table = section(page, ".Ss The JSON Lines and SQL exports", ".El")
+    table = section(page, ".Ss The JSON Lines, SQL and XLSX exports", ".El")
     documented = re.findall(r"^\.It (\w+) Ta (?:INTEGER|TEXT|BOOLEAN|TIMESTAMP) Ta", table, re.M)
     work = tempfile.mkdtemp(prefix="vorndocs-")
     try:

@@ -195,6 +195,27 @@ std::string hex(const std::string& bytes) {
     return text;
 }
 
+// The spreadsheet of a board is the same file whatever system made it and whenever: the sample's
+// is the file kept beside the tests, which the spreadsheet clients' tests read back.
+TEST(Dravik, SpreadsheetOfTheSampleIsTheSameFileOnEverySystem) {
+    tempdir dir;
+    const auto sample = vorntest::readfile(std::string(SOURCE_DIR) + "/sample/USER.BBS");
+    const auto kept = vorntest::readfile(std::string(SOURCE_DIR) + "/tests/data/sample.xlsx");
+    ASSERT_TRUE(sample && kept);
+    dir.write("USER.BBS", *sample);
+    vorntest::runoptions options;
+    options.args = {"-q", "-F", "xlsx", "all"};
+    const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+    EXPECT_EQ(r.exitcode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto made = dir.read("USER.XLSX");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(*made == *kept) << "USER.XLSX differs from tests/data/sample.xlsx (" << made->size()
+                                << " bytes against " << kept->size() << ")";
+    // Nothing is left beside it, and nothing of the run's scratch folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
 TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
 #ifdef _WIN32
     GTEST_SKIP() << "the reader is this machine's python3, which the Windows tests under Wine cannot start";

@@ -211,7 +211,6 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
         EXPECT_TRUE(files.insert(format.defaultfile).second);
         EXPECT_TRUE(format.lineend == "\r\n" || format.lineend == "\n");
         ASSERT_TRUE(format.head && format.row && format.tail);
-        EXPECT_GT(format.linemax, 0u);
         const std::string table(tablenamemax, 't');
         for (const std::string piece : {"\x01", "\r\n", "\"", "\xff", "'\\"}) {
             for (const textform form : {textform::stored, textform::utf8, textform::terminalascii}) {
@@ -226,6 +225,10 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
                     file.close();
                 }
                 const std::string written = exports.contents("OUT");
+                if (format.linemax == 0) {  // a file of its own kind: a zip, for one
+                    EXPECT_EQ(written.substr(0, 4), std::string("PK\x03\x04", 4));
+                    continue;
+                }
                 std::size_t longest = 0;
                 for (std::size_t at = 0; at < written.size();) {
                     const std::size_t end = written.find(format.lineend, at);

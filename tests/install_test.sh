@@ -25,19 +25,25 @@ for tool in mandoc groff man dpkg-deb dpkg cpack gzip; do
 done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
+version=$(sed -n 's/^project(vorn VERSION \([0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
+for page in man1/sarnet.1 man1/pellom.1 man1/dravik.1 man5/USER.BBS.5; do
+  name=$(basename "$page")
+  installed="$work/prefix/share/man/$page.gz"
+  [ -f "$installed" ] || fail "share/man/$page.gz not installed"
+  gzip -cd "$installed" | cmp -s - <(sed "s/^\.Os$/.Os vorn-tools $version/" "$pages/$name") \
+    || fail "$name.gz is not the page with its package's name"
+  # From the pages' own directory, so that mandoc finds the pages they refer to.
+  lint=$(cd "$pages" && mandoc -T lint "$name" 2>&1 | grep -v "outdated mandoc.db")
+  [ -z "$lint" ] || fail "mandoc -T lint $name: $lint"
+  warnings=$(groff -ww -z -mandoc "$pages/$name" 2>&1)
+  [ -z "$warnings" ] || fail "groff -ww $name: $warnings"
+  rendered=$(MANWIDTH=80 man -l "$installed" 2>/dev/null)
+  echo "$rendered" | grep -q "^NAME" || fail "man -l $name.gz renders no NAME section"
+  echo "$rendered" | tail -1 | grep -q "^vorn-tools $version .* vorn-tools $version$" \
+    || fail "the footer of $name names no package: $(echo "$rendered" | tail -1)"
+done
 for program in sarnet pellom dravik; do
   [ -x "$work/prefix/bin/$program" ] || [ -f "$work/prefix/bin/$program.exe" ] || fail "bin/$program not installed"
-  page="$work/prefix/share/man/man1/$program.1.gz"
-  [ -f "$page" ] || fail "share/man/man1/$program.1.gz not installed"
-  gzip -cd "$page" | cmp -s - "$pages/$program.1" || fail "$program.1.gz is not the page"
-  # From the pages' own directory, so that mandoc finds the pages they refer to.
-  lint=$(cd "$pages" && mandoc -T lint "$program.1" 2>&1 | grep -v "outdated mandoc.db")
-  [ -z "$lint" ] || fail "mandoc -T lint $program.1: $lint"
-  warnings=$(groff -ww -z -mandoc "$pages/$program.1" 2>&1)
-  [ -z "$warnings" ] || fail "groff -ww $program.1: $warnings"
-  rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-  echo "$rendered" | grep -q "^NAME" || fail "man -l $program.1.gz renders no NAME section"
-  echo "$rendered" | grep -q "$program" || fail "man -l $program.1.gz does not name $program"
   binary="$work/prefix/bin/$program"
   [ -x "$binary" ] || binary="$binary.exe"
   version=$("${emulator[@]}" "$binary" --version 2>/dev/null | tr -d '\r') || fail "$program --version"
@@ -53,7 +59,14 @@ for program in sarnet pellom dravik; do
   [ -z "$missing" ] || fail "the bash completion of $program lacks: $missing"
 done
 formats=$(bash -c "source '$work/prefix/share/bash-completion/completions/dravik'; COMP_WORDS=(dravik -F ''); COMP_CWORD=2; _vorn_dravik; echo \${COMPREPLY[*]}")
-[ "$formats" = "csv jsonl sql" ] || fail "the completion of -F offers: $formats"
+[ "$formats" = "csv jsonl sql xlsx" ] || fail "the completion of -F offers: $formats"
+# And as a user meets it: Tab in an interactive bash, which parts --format=j at the "=".
+if command -v python3 >/dev/null; then
+  python3 "$source/tests/completion_test.py" "$work/prefix/share/bash-completion/completions/dravik" \
+    || fail "the completion in an interactive bash"
+else
+  echo "SKIPPED the completion in an interactive bash: python3 is not installed here"
+fi
 for doc in README.md copyright changelog.gz examples/vorn-export.service examples/vorn-export.timer; do
   [ -f "$work/prefix/share/doc/vorn-tools/$doc" ] || fail "share/doc/vorn-tools/$doc not installed"
 done

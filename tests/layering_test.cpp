@@ -61,6 +61,12 @@ struct sourcefile {
     std::vector<std::string> system;  // <...> includes that name an operating-system header
 };
 
+// The headers of the libraries built from third_party, and the one file that may include each:
+// the writer that uses it, so that nothing else comes to lean on it.
+const std::map<std::string, std::string> libraryheaders = {
+    {"xlsxwriter.h", "tools/dravik/xlsxbook.cpp"},
+};
+
 std::string layerof(const std::string& file) {
     const std::size_t first = file.find('/'), second = file.find('/', first + 1);
     return file.substr(0, second);
@@ -93,7 +99,12 @@ std::map<std::string, sourcefile> readtree(const fs::path& root) {
                     if (!target.empty()) file.local.push_back(target);
                 } else if (std::regex_search(line, m, angled) &&
                            std::regex_match(std::string(m[1]), std::regex(".*\\.h|sys/.*"))) {
-                    file.system.push_back(m[1]);
+                    const auto library = libraryheaders.find(m[1]);
+                    if (library == libraryheaders.end()) {
+                        file.system.push_back(m[1]);
+                    } else {
+                        EXPECT_EQ(name, library->second) << name << " includes <" << m[1] << ">";
+                    }
                 }
             }
         }

@@ -18,3 +18,25 @@ TEST(Sample, BundledFileMatchesItsGenerator) {
         << "; cmake --build <dir> --target sample re-creates it";
     EXPECT_EQ(bundled.size(), 20u * 240u);
 }
+
+// The generator makes a test board of the size asked, which the programs read whole, and
+// refuses a size it cannot make.
+TEST(Sample, GeneratorMakesABoardOfAnySize) {
+    vorntest::tempdir dir;
+    for (const std::uint32_t users : {1u, 5000u, 65536u}) {
+        vorntest::runoptions options;
+        options.args = {"TEST.BBS", std::to_string(users)};
+        const vorntest::runresult made = vorntest::runbuilt(MAKESAMPLE_PATH, dir, options);
+        ASSERT_EQ(made.exitcode, 0) << made.err;
+        EXPECT_EQ(dir.read("TEST.BBS"), invent::inventedfile(users));
+        options.args = {"-q", "-f", "TEST.BBS", "-o", "-", "all"};
+        const vorntest::runresult exported = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        ASSERT_EQ(exported.exitcode, 0) << exported.err;
+        EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'), users + 1);
+    }
+    for (const char* refused : {"0", "65537", "x", ""}) {
+        vorntest::runoptions options;
+        options.args = {"TEST.BBS", refused};
+        EXPECT_EQ(vorntest::runbuilt(MAKESAMPLE_PATH, dir, options).exitcode, 2) << refused;
+    }
+}

@@ -10,13 +10,13 @@ for tool in clang-format clang-tidy run-clang-tidy; do
 done
 cd "$source" || exit 1
 failed=0
-files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null || find lib tools tests fuzz bench invent cmake -name '*.cpp' -o -name '*.h')
+files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' ':!third_party' 2>/dev/null || find lib tools tests fuzz bench invent cmake -name '*.cpp' -o -name '*.h')
 if ! clang-format --dry-run --Werror $files; then
   echo "FAIL: clang-format would lay these files out otherwise; clang-format -i FILE does it"
   failed=1
 fi
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: $build has no compile_commands.json"; exit 1; }
-if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" 'lib/|tools/|tests/|fuzz/|invent/|bench/' >"$build/clang-tidy.log" 2>&1; then
+if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$(pwd)/(lib|tools|tests|fuzz|invent|bench)/" >"$build/clang-tidy.log" 2>&1; then
   grep -E "(warning|error):" "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u
   echo "FAIL: clang-tidy (the whole report is in $build/clang-tidy.log)"
   failed=1

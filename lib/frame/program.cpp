@@ -127,6 +127,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     if (!understood) return usageerror(info, problem);
     if (run.help) return writehelp(info, program.options());
     if (run.version) return writetext(standardoutput(), {info.name, " (vorn) ", vorn_version, "\n", licence, "\n"});
+    run.standardoutputform = boardtextform(standardstream::output, run.utf8);
     if (!program.checkline(problem)) return usageerror(info, problem);
 
     // With the export on standard output, the console moves to standard error; a quiet
@@ -146,7 +147,6 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     const diagnostics diag(info.name, standarderror());
     run.diag = &diag;
     run.exports = &osoutputfiles();
-    run.standardoutputform = boardtextform(standardstream::output, run.utf8);
     return runmainblock(
         con, info.echo,
         [&] {

@@ -41,7 +41,8 @@ struct runsettings {
     const char* operand = nullptr;      // checked by the program's checkline
     const diagnostics* diag = nullptr;  // where the program says in words what it could not do
     outputfiles* exports = nullptr;     // where exports are created: the disk, or a test's files
-    // The form of the board's texts on standard output, for an export written there.
+    // The form of the board's texts on standard output, for an export written there; set
+    // before the program's checkline.
     textform standardoutputform = textform::stored;
 };
 
@@ -54,10 +55,9 @@ inline constexpr option<Run> fileoption = {{'f', "file", "PATH"},
                                                return true;
                                            }};
 template <typename Run>
-inline constexpr option<Run> quietoption = {
-    {'q', "quiet", ""},
-    "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
-    [](Run& run, const char*, usageproblem&) { return run.quiet = true; }};
+inline constexpr option<Run> quietoption = {{'q', "quiet", ""},
+                                            "write nothing on standard output; errors still go to\nstandard error",
+                                            [](Run& run, const char*, usageproblem&) { return run.quiet = true; }};
 template <typename Run>
 inline constexpr option<Run> utf8option = {{'\0', "utf8", ""},
                                            "write the board's texts as UTF-8",

@@ -45,6 +45,11 @@ public:
         if (std::error_code error = writer_.write(pieces..., lineend_)) fail(error, ioop::write, at::write);
     }
 
+    // Writes bytes as they are, with no line end: the bytes of a file made elsewhere.
+    void writebytes(std::string_view bytes) {
+        if (std::error_code error = writer_.write(bytes)) fail(error, ioop::write, at::write);
+    }
+
     // Builds one line straight into the file's buffer (see bufwriter::buildline).
     template <std::size_t Max, typename Build>
     void buildline(Build&& build) {
@@ -53,6 +58,9 @@ public:
 
     // Writes out what is buffered and closes the file.
     void close();
+
+    // The file's name in messages.
+    std::string_view name() const { return name_; }
 
     // Has watcher write out what it holds before the file writes out and perhaps waits.
     void watchedby(flushwatcher& watcher) { writer_.watch(&watcher); }

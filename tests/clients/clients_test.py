@@ -5,10 +5,15 @@ vornfile.py decodes on its own; the CSV of the same file is read back and checke
 
 usage: clients_test.py DRAVIK CLIENT [USERS]
 CLIENT: json (Python's json), csv (Python's csv), sqlite (the sqlite3 program), pandas,
-        postgresql (a server started here, as an unprivileged user)
+        postgresql (a server started here, as an unprivileged user), xlsx (openpyxl, and
+        LibreOffice converting the sheet to CSV)
 Exit 77 (skipped) when the client is not on this machine, saying so."""
 import csv
+import datetime
+import io
 import json
+import re
+import zipfile
 import os
 import shutil
 import subprocess
@@ -137,6 +142,107 @@ def checkpandas(dravik, workdir, data, check):
             check.equal("" if pandas.isna(got) else got.strftime("%Y-%m-%d"), want, "column %d of user %d" % (column, n))
 
 
+# The glyphs the board drew for bytes 1-31 and 127, which a cell shows in their place.
+GLYPHS = dict(zip(list(range(1, 32)) + [127], "\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640"
+                  "\u266a\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194"
+                  "\u25b2\u25bc\u2302"))
+
+
+def incell(text):
+    """A text of the board as a cell must hold it: code page 437, the controls as glyphs."""
+    return "".join(GLYPHS.get(ord(c), c) for c in text)
+
+
+def ooxml(text):
+    """A cell's string as a spreadsheet reads it: _xHHHH_ is the character HHHH."""
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), text)
+
+
+def xlsxexpected(data):
+    """Each user's row as the sheet must give it: empty cells for empty texts and for no word."""
+    rows = []
+    for u in expected(data):
+        row = []
+        for name in vornfile.COLUMNS:
+            v = u[name]
+            if isinstance(v, str) and name not in ("xp_date", "ludate"):
+                v = incell(v) or None
+            if name in ("xp_date", "ludate") and v is not None:
+                v = datetime.datetime.fromisoformat(v)
+            row.append(v)
+        rows.append(row)
+    return rows
+
+
+def checkxlsx(dravik, workdir, data, check):
+    try:
+        import openpyxl
+    except ImportError:
+        skip("openpyxl is not installed for this python3")
+    export(dravik, workdir, "-q", "-F", "xlsx", "all")
+    path = os.path.join(workdir, "USER.XLSX")
+    want = xlsxexpected(data)
+    with zipfile.ZipFile(path) as z:
+        sheet = z.read("xl/worksheets/sheet1.xml").decode("utf-8")
+    check.equal("<f>" in sheet or "<f " in sheet, False, "a formula in the sheet")
+    check.equal('<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>' in sheet, True,
+                "the header row frozen")
+    check.equal('<autoFilter ref="A1:AP%d"/>' % (len(want) + 1) in sheet, True, "the autofilter over every row")
+    book = openpyxl.load_workbook(path, read_only=True)
+    rows = book.active.iter_rows()
+    header = next(rows)
+    check.equal([c.value for c in header], vornfile.COLUMNS, "the header")
+    check.equal({c.font.b for c in header}, {True}, "the header bold")
+    kinds = {"n": (int, float), "b": (bool,), "s": (str,), "d": (datetime.datetime,)}
+    count = 0
+    for n, cells in enumerate(rows):
+        count += 1
+        got = []
+        for cell in cells:
+            value = cell.value
+            if value is not None:
+                if not isinstance(value, kinds.get(cell.data_type, ())):
+                    check.equal(cell.data_type, "a type that holds %r" % (value,), "cell %s" % cell.coordinate)
+                if isinstance(value, str):
+                    value = ooxml(value)
+            got.append(value)
+        got += [None] * (len(vornfile.COLUMNS) - len(got))
+        check.equal(got, want[n], "user %d" % n)
+    check.equal(count, len(want), "rows")
+    checklibreoffice(path, workdir, want, check)
+
+
+def checklibreoffice(path, workdir, want, check):
+    """The sheet as LibreOffice reads it, written out by it as CSV: the same values."""
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    if not office:
+        skip("LibreOffice is not installed here")
+    profile = os.path.join(workdir, "office-profile")
+    run = subprocess.run([office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to",
+                          'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false', "--outdir",
+                          os.path.join(workdir, "office"), path], capture_output=True, timeout=600)
+    out = os.path.join(workdir, "office", "USER.csv")
+    if run.returncode != 0 or not os.path.exists(out):
+        check.equal(run.stderr.decode(errors="replace"), "", "LibreOffice's conversion")
+        return
+    with open(out, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    check.equal(rows[0], vornfile.COLUMNS, "LibreOffice: the header")
+    check.equal(len(rows) - 1, len(want), "LibreOffice: rows")
+
+    def shown(v):
+        if v is None:
+            return ""
+        if isinstance(v, bool):
+            return "TRUE" if v else "FALSE"
+        if isinstance(v, datetime.datetime):
+            return v.strftime("%Y-%m-%d %H:%M:%S")
+        return str(v)
+    for n, (row, w) in enumerate(zip(rows[1:], want)):
+        row += [""] * (len(w) - len(row))
+        check.equal(row, [shown(v) for v in w], "LibreOffice: user %d" % n)
+
+
 def postgres_binaries():
     base = "/usr/lib/postgresql"
     if not os.path.isdir(base):
@@ -216,7 +322,8 @@ def main():
             f.write(data)
         check = Check()
         {"json": checkjson, "csv": lambda *a: checkcsv(*a) or checkcsv(*a, isodates=True), "sqlite": checksqlite,
-         "pandas": checkpandas, "postgresql": checkpostgresql}[client](dravik, workdir, data, check)
+         "pandas": checkpandas, "postgresql": checkpostgresql, "xlsx": checkxlsx}[client](dravik, workdir, data,
+                                                                                          check)
         return check.done("%s, %d users" % (client, users))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -80,6 +80,41 @@ def checkcrontab(readme, env, sample):
     return failed
 
 
+def checkexamples(readme, env, sample):
+    """The README's examples of use, each line run as written, in a folder holding the sample,
+    with /srv/board holding it too and /srv/exports a folder: each must end well and say
+    something, and with -q nothing on standard error."""
+    with open(readme, encoding="utf-8") as f:
+        block, = re.findall(r"^```sh example\n(.*?)^```$", f.read(), re.S | re.M)
+    failed = 0
+    work = tempfile.mkdtemp(prefix="vornexamples-")
+    try:
+        os.makedirs(os.path.join(work, "board"))
+        os.makedirs(os.path.join(work, "exports"))
+        shutil.copy(sample, os.path.join(work, "USER.BBS"))
+        shutil.copy(sample, os.path.join(work, "board", "USER.BBS"))
+        for line in block.splitlines():
+            command = line.split(" #", 1)[0].strip()
+            if not command:
+                continue
+            needs = [w for w in ("sqlite3",) if re.search(r"\b%s\b" % w, command) and not shutil.which(w)]
+            if needs:
+                print("SKIPPED example %s: %s not installed here" % (command, ", ".join(needs)))
+                continue
+            run = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", command.replace("/srv/", work + "/")],
+                                 cwd=work, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+            # A quiet line into SQLite says nothing: its table says it.
+            said = run.stdout.strip() or os.path.exists(os.path.join(work, "users.db"))
+            ok = run.returncode == 0 and said and (" -q " not in command or not run.stderr)
+            print("%s example: %s" % ("ok  " if ok else "FAIL", command))
+            if not ok:
+                failed += 1
+                print("  exit %d\n  output: %r\n  errors: %r" % (run.returncode, run.stdout[-400:], run.stderr[-400:]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return failed
+
+
 def main():
     readme, bindirs, sample = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:-1]], sys.argv[-1]
     with open(sample, "rb") as f:
@@ -129,6 +164,7 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
     failed += checkcrontab(readme, env, sample)
+    failed += checkexamples(readme, env, sample)
     if failed:
         return 1
     return 77 if skipped else 0

@@ -56,6 +56,13 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
     textfile exportfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
                         exportbuffer, format.lineend);
     exportfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
+    // What the format holds besides the file goes with an export that does not end well.
+    struct abandoner {
+        const exportformat* format;
+        ~abandoner() {
+            if (format) format->abandon();
+        }
+    } unfinished{&format};
     format.head(exportfile, style);
     if (first) con.writeln();
 
@@ -73,6 +80,7 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
         });
     if (result.fault && unattended(run)) return result;
     format.tail(exportfile, style);
+    unfinished.format = nullptr;
     exportfile.close();
     return result;
 }

@@ -56,20 +56,23 @@ bool takedates(dravikrun& run, const char* value, usageproblem& problem) {
 constexpr option<dravikrun> options[] = {
     fileoption<dravikrun>,
     {{'o', "output", "PATH"},
-     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL) in this directory; - writes it to standard\n"
-     "output, and the console to standard error",
+     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL, USER.XLSX) in this directory; - writes it to\n"
+     "standard output, and the console to standard error",
      [](dravikrun& run, const char* value, usageproblem&) {
          run.output = value;
          return true;
      }},
     {{'F', "format", "FORMAT"},
-     "csv (the default), jsonl (a JSON object a line) or sql\n(a transaction for SQLite or PostgreSQL)",
+     "csv (the default), jsonl (a JSON object a line), sql\n(a transaction for SQLite or PostgreSQL) or xlsx (a\n"
+     "spreadsheet)",
      takeformat},
     {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
     {{'\0', "dates", "iso"},
      "write the CSV's dates as YYYY-MM-DD, empty where the\nstored date is no real date",
      takedates},
-    quietoption<dravikrun>,
+    {quietoption<dravikrun>.name,
+     "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
+     quietoption<dravikrun>.take},
     utf8option<dravikrun>,
     helpoption<dravikrun>,
     versionoption<dravikrun>,
@@ -87,13 +90,24 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
         problemtext text(problem);
         text.ours("--dates is for the CSV export: ");
         listformats(text, "-F ", " and ", [](const exportformat& format) { return !format.takesdates; });
-        text.ours(" write dates as YYYY-MM-DD");
+        text.ours(" write real dates and times");
         return false;
     }
     return true;
 }
 
-bool checkline(dravikrun& run, usageproblem& problem) { return readkeyoperand(run.operand, run.key, problem); }
+bool checkline(dravikrun& run, usageproblem& problem) {
+    const bool terminal =
+        run.standardoutputform == textform::terminalutf8 || run.standardoutputform == textform::terminalascii;
+    if (run.output && std::string_view(run.output) == "-" && terminal && !run.format->forterminal) {
+        problemtext(problem)
+            .ours("-F ")
+            .ours(run.format->name)
+            .ours(" writes no terminal: name a file with -o, or send standard output to one or to a pipe");
+        return false;
+    }
+    return readkeyoperand(run.operand, run.key, problem);
+}
 
 }  // namespace
 
@@ -104,7 +118,8 @@ const programdef<dravikrun> dravikprogram = {
         "[OPTION]... [KEY]",
         "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
         "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
-        "38 columns a user; or, with -F, as JSON Lines or SQL. Without KEY, asks for it.\n"
+        "38 columns a user; or, with -F, as JSON Lines, SQL or a spreadsheet. Without\n"
+        "KEY, asks for it.\n"
         "--utf8 holds for the CSV export as for the console.\n",
         "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
         "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"

@@ -30,10 +30,13 @@ struct exportformat {
     bool storedtexts;
     std::string_view defaulttable;  // the table --table names another of; empty: it takes no --table
     bool takesdates;                // whether it takes --dates
-    std::size_t linemax;            // its longest line, without the line end
+    std::size_t linemax;            // its longest line, without the line end; 0: it has no lines
+    bool forterminal;               // whether it may go to standard output on a terminal
     void (*head)(textfile& file, const exportstyle& style);
     void (*row)(textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user);
     void (*tail)(textfile& file, const exportstyle& style);
+    // Drops what an export begun and not ended holds besides the file.
+    void (*abandon)();
 };
 
 // Every format, the default first.

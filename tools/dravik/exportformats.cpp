@@ -3,6 +3,7 @@
 #include "dravik/csvline.h"
 #include "dravik/jsonline.h"
 #include "dravik/sqlline.h"
+#include "dravik/xlsxbook.h"
 
 namespace vorn {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr void nohead(textfile&, const exportstyle&) {}
 constexpr void notail(textfile&, const exportstyle&) {}
+constexpr void noabandon() {}
 
 constexpr exportformat formats[] = {
     {
@@ -20,6 +22,7 @@ constexpr exportformat formats[] = {
         "",
         true,
         csvlinemax,
+        true,
         [](textfile& file, const exportstyle&) { file.writeln(csvheader); },
         [](textfile& file, const exportstyle& style, std::uint16_t, const usertype& user) {
             file.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
@@ -27,6 +30,7 @@ constexpr exportformat formats[] = {
             });
         },
         notail,
+        noabandon,
     },
     {
         "jsonl",
@@ -36,12 +40,14 @@ constexpr exportformat formats[] = {
         "",
         false,
         jsonlinemax,
+        true,
         nohead,
         [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
             file.buildline<jsonlineroom>(
                 [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line, style.asciionly); });
         },
         notail,
+        noabandon,
     },
     {
         "sql",
@@ -51,6 +57,7 @@ constexpr exportformat formats[] = {
         defaulttable,
         false,
         sqllinemax,
+        true,
         [](textfile& file, const exportstyle& style) {
             sqlpreamble(style.table, [&](const auto&... pieces) { file.writeln(pieces...); });
         },
@@ -60,6 +67,21 @@ constexpr exportformat formats[] = {
             });
         },
         [](textfile& file, const exportstyle&) { file.writeln(sqlend); },
+        noabandon,
+    },
+    {
+        "xlsx",
+        "USER.XLSX",
+        "\n",
+        false,
+        "",
+        false,
+        0,
+        false,
+        xlsxbook::head,
+        xlsxbook::row,
+        xlsxbook::tail,
+        xlsxbook::abandon,
     },
 };
 
