@@ -1,5 +1,6 @@
 # The main job on the bundled sample: copies sample/USER.BBS into a working directory of its
-# own, runs the program there with a piped answer, and shows what it printed.
+# own, runs the program there with a piped answer, and shows what it printed, the head of the
+# export, and the spreadsheet of the same users.
 # Called with -DPROGRAM=<path> -DANSWER=<text> -DSAMPLE=<USER.BBS> -DWORKDIR=<dir>.
 file(MAKE_DIRECTORY "${WORKDIR}")
 file(COPY_FILE "${SAMPLE}" "${WORKDIR}/USER.BBS")
@@ -13,14 +14,26 @@ execute_process(
 string(REPLACE "\r" "" console "${console}")
 message("${console}")
 message("(exit code ${code})")
-if(EXISTS "${WORKDIR}/USER.CSV")
-  # The header and the first data lines, byte for byte but for the CRs.
-  file(READ "${WORKDIR}/USER.CSV" csv LIMIT 1200)
-  string(REPLACE "\r" "" csv "${csv}")
-  string(FIND "${csv}" "\n" cut REVERSE)
-  string(SUBSTRING "${csv}" 0 ${cut} csv)
-  message("The head of USER.CSV:\n${csv}")
-endif()
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the program ended with exit code ${code}")
 endif()
+# The header and the first three users, whole lines. USER.CSV holds the board's own code page
+# 437; the same export made with --utf8 shows them readable on a UTF-8 terminal.
+execute_process(
+  COMMAND "${PROGRAM}" -q --utf8 -o - all
+  WORKING_DIRECTORY "${WORKDIR}"
+  OUTPUT_VARIABLE csv
+  RESULT_VARIABLE code)
+string(REPLACE "\r" "" csv "${csv}")
+string(REGEX MATCH "^[^\n]*\n[^\n]*\n[^\n]*\n[^\n]*\n" head "${csv}")
+message("The head of USER.CSV, its characters shown as UTF-8:\n${head}")
+# The same users as a spreadsheet.
+execute_process(
+  COMMAND "${PROGRAM}" -q -F xlsx all
+  WORKING_DIRECTORY "${WORKDIR}"
+  RESULT_VARIABLE code)
+if(NOT code EQUAL 0 OR NOT EXISTS "${WORKDIR}/USER.XLSX")
+  message(FATAL_ERROR "dravik -F xlsx ended with exit code ${code}")
+endif()
+file(SIZE "${WORKDIR}/USER.XLSX" size)
+message("dravik -F xlsx all wrote ${WORKDIR}/USER.XLSX (${size} bytes): one sheet of the users, for a spreadsheet.")

@@ -13,7 +13,7 @@ packages=(
   mandoc groff-base man-db lintian
   g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static
   g++-mingw-w64-x86-64-posix wine wine64
-  python3 python3-pandas sqlite3 jq postgresql
+  python3 python3-pandas python3-openpyxl libreoffice-calc-nogui sqlite3 jq postgresql
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -208,6 +208,18 @@ TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
     }
 }
 
+// A spreadsheet is no text for a terminal: sent to standard output there, it is refused before
+// anything is read or written, and nothing of it reaches the terminal.
+TEST(Terminal, SpreadsheetIsNeverWrittenToATerminal) {
+    tempdir dir;
+    dir.write("USER.BBS", hostileboard());
+    onterminal dravik(DRAVIK_PATH, dir, {"-F", "xlsx", "-o", "-", "all"}, "C.UTF-8", {.error = true});
+    const std::string& shown = dravik.untilend();
+    EXPECT_NE(shown.find("dravik: -F xlsx writes no terminal"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PK"), std::string::npos);
+    EXPECT_FALSE(dir.read("USER.XLSX"));
+}
+
 // A terminal that nobody reads (stopped, or its window gone to sleep): the program's writes to
 // it wait; one signal ends it within about a second all the same, whenever it comes.
 TEST(Terminal, OneSignalEndsAProgramWhoseTerminalNobodyReads) {

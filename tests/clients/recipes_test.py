@@ -115,6 +115,63 @@ def checkexamples(readme, env, sample):
     return failed
 
 
+def checkcalc(readme, env, sample):
+    """The README's LibreOffice settings for the CSV, on the sample's users and on names a
+    spreadsheet would take for numbers or formulas: every text read back as the same text, the
+    numbers numbers, the ISO dates dates."""
+    office = shutil.which("soffice")
+    try:
+        import openpyxl
+    except ImportError:
+        openpyxl = None
+    if not office or not openpyxl:
+        print("SKIPPED calc: LibreOffice or openpyxl is not installed here")
+        return 0
+    with open(readme, encoding="utf-8") as f:
+        block, = re.findall(r"^```sh calc\n(.*?)^```$", f.read(), re.S | re.M)
+    export, opening = block.strip().splitlines()
+    infilter = re.search(r"--infilter='([^']*)'", opening).group(1)
+    work = tempfile.mkdtemp(prefix="vorncalc-")
+    try:
+        with open(sample, "rb") as f:
+            sample = f.read()
+        tricky = [{"name": name, "city": b"+x", "alias": b"-x", "phone": b"@SUM(A1)", "msg": b"1", "files": b"007"}
+                  for name in (b"007", b"1E5", b"=1+2", b"=HYPERLINK(\"x\")", b"J\x81RGEN \x94", b"12345")]
+        data = sample + vornfile.userfile(tricky)
+        with open(os.path.join(work, "USER.BBS"), "wb") as f:
+            f.write(data)
+        subprocess.run(["bash", "-e", "-c", export], cwd=work, env=env, check=True)
+        subprocess.run([office, "-env:UserInstallation=file://" + os.path.join(work, "profile"), "--headless",
+                        "--infilter=" + infilter, "--convert-to", "xlsx", "--outdir", "out", "USER.CSV"],
+                       cwd=work, capture_output=True, timeout=600)
+        sheet = openpyxl.load_workbook(os.path.join(work, "out", "USER.xlsx")).active
+        rows = list(sheet.iter_rows(values_only=True))[1:]
+        recs = vornfile.records(data)
+        failed = 0
+        for n, (row, rec) in enumerate(zip(rows, recs)):
+            csv = vornfile.csvrow(rec, isodates=True)
+            for column in (0, 1, 2, 3, 35, 36):  # the texts
+                want = csv[column] or None
+                if row[column] != want:
+                    failed += 1
+                    print("FAIL calc: user %d column %d: %r, not %r" % (n, column, row[column], want))
+            if row[5] != int(csv[5]):
+                failed += 1
+                print("FAIL calc: user %d TIMES %r" % (n, row[5]))
+            for column in (26, 29):
+                got = row[column].strftime("%Y-%m-%d") if hasattr(row[column], "strftime") else row[column]
+                if (got or "") != csv[column]:
+                    failed += 1
+                    print("FAIL calc: user %d date column %d: %r, not %r" % (n, column, row[column], csv[column]))
+        if len(rows) != len(recs):
+            failed += 1
+            print("FAIL calc: %d rows, not %d" % (len(rows), len(recs)))
+        print("%s calc: the CSV opened with the README's settings" % ("ok  " if not failed else "FAIL"))
+        return 1 if failed else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     readme, bindirs, sample = sys.argv[1], [os.path.abspath(d) for d in sys.argv[2:-1]], sys.argv[-1]
     with open(sample, "rb") as f:
@@ -165,6 +222,7 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     failed += checkcrontab(readme, env, sample)
     failed += checkexamples(readme, env, sample)
+    failed += checkcalc(readme, env, sample)
     if failed:
         return 1
     return 77 if skipped else 0
