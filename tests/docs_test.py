@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What the README, the manual pages and --help say, held together: the README and every page
 list the same exit statuses and error locations; every option --help shows is in the program's
-page; dravik(1) lists the columns of the JSON Lines and SQL exports that dravik writes.
+page; dravik(1) lists the columns of the JSON Lines, SQL and XLSX exports that dravik writes;
+USER.BBS(5) lists the fields of the record at the offsets the reader takes them from.
 
 usage: docs_test.py SOURCE_DIR SARNET PELLOM DRAVIK"""
 import json
@@ -61,6 +62,17 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     if documented != exported:
         failures.append("dravik(1) lists the columns %s; the export has %s" % (documented, exported))
+    # USER.BBS(5) lists every field of the record where the reader takes it, in order.
+    with open(os.path.join(source, "man", "USER.BBS.5"), encoding="utf-8") as f:
+        page = f.read()
+    paged = [(name, int(offset), int(size)) for offset, size, name in
+             re.findall(r"^\.It (\d+) Ta (\d+) Ta [^T]*Ta (\w+) Ta", page, re.M)]
+    with open(os.path.join(source, "lib", "vornuser", "userbuf.h"), encoding="utf-8") as f:
+        read = [(name, int(offset), int(size)) for name, offset, size in
+                re.findall(r"inline constexpr fieldspan (\w+)\{(\d+), (\d+)\};", f.read())]
+    if paged != read:
+        failures.append("USER.BBS(5) lists the fields %s; the reader takes %s" %
+                        (sorted(set(paged) ^ set(read)), len(read)))
     for failure in failures:
         print("FAIL: " + failure)
     print("README, pages and --help: %s" % ("agree" if not failures else "%d disagreements" % len(failures)))
