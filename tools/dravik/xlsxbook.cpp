@@ -73,7 +73,12 @@ struct workbookstate {
     lxw_format* stamp = nullptr;
     lxw_row_t rows = 0;  // the rows written, the header among them
 };
-workbookstate state;
+// Made on the first workbook, never destroyed: nothing is registered to run at exit, so that a
+// run without a workbook allocates nothing.
+workbookstate& stateofbook() {
+    static workbookstate* made = new workbookstate();
+    return *made;
+}
 
 [[noreturn]] void fail(std::error_code error, const textfile& file) {
     abandon();
@@ -102,7 +107,7 @@ public:
 
     template <typename Integer>
     void integer(Integer value) {
-        check(worksheet_write_number(state.sheet, row_, next(), static_cast<double>(value), nullptr), *file_);
+        check(worksheet_write_number(stateofbook().sheet, row_, next(), static_cast<double>(value), nullptr), *file_);
     }
     template <std::size_t Capacity>
     void text(const shortstring<Capacity>& text) {
@@ -116,7 +121,9 @@ public:
         }
         string(std::string(w.word));
     }
-    void boolean(bool value) { check(worksheet_write_boolean(state.sheet, row_, next(), value, nullptr), *file_); }
+    void boolean(bool value) {
+        check(worksheet_write_boolean(stateofbook().sheet, row_, next(), value, nullptr), *file_);
+    }
     // YYYY-MM-DDTHH:MM:SS, or nothing: an empty cell.
     void stamp(const shortstring<isostampwidth>& stored) {
         const lxw_col_t col = next();
@@ -129,7 +136,7 @@ public:
         };
         lxw_datetime when = {digits(0, 4),  digits(5, 2),  digits(8, 2),
                              digits(11, 2), digits(14, 2), static_cast<double>(digits(17, 2))};
-        check(worksheet_write_datetime(state.sheet, row_, col, &when, state.stamp), *file_);
+        check(worksheet_write_datetime(stateofbook().sheet, row_, col, &when, stateofbook().stamp), *file_);
     }
 
 private:
@@ -137,7 +144,7 @@ private:
     void string(const std::string& text) {
         const lxw_col_t col = next();
         if (text.empty()) return;  // an empty text is an empty cell
-        check(worksheet_write_string(state.sheet, row_, col, text.c_str(), nullptr), *file_);
+        check(worksheet_write_string(stateofbook().sheet, row_, col, text.c_str(), nullptr), *file_);
     }
 
     lxw_row_t row_;
@@ -147,7 +154,7 @@ private:
 
 // Writes the workbook's file, made in the scratch folder, to the export.
 void copyout(textfile& file) {
-    std::ifstream made(fs::u8path(state.file), std::ios::binary);
+    std::ifstream made(fs::u8path(stateofbook().file), std::ios::binary);
     if (!made) fail(std::make_error_code(std::errc::io_error), file);
     std::array<char, 65536> chunk;
     while (made) {
@@ -178,56 +185,59 @@ std::string celltext(std::string_view stored) {
 
 void head(textfile& file, const exportstyle&) {
     abandon();
-    if (std::error_code error = state.scratch.make()) fail(error, file);
-    state.file = librarypath(state.scratch.path() / "users.xlsx");
-    state.tmpdir = librarypath(state.scratch.path());
+    if (std::error_code error = stateofbook().scratch.make()) fail(error, file);
+    stateofbook().file = librarypath(stateofbook().scratch.path() / "users.xlsx");
+    stateofbook().tmpdir = librarypath(stateofbook().scratch.path());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    options.tmpdir = state.tmpdir.data();
-    state.book = workbook_new_opt(state.file.c_str(), &options);
-    if (!state.book) fail(std::make_error_code(std::errc::not_enough_memory), file);
+    options.tmpdir = stateofbook().tmpdir.data();
+    stateofbook().book = workbook_new_opt(stateofbook().file.c_str(), &options);
+    if (!stateofbook().book) fail(std::make_error_code(std::errc::not_enough_memory), file);
     // The same board gives the same bytes: the file's own date is the zip's, 1980-01-01.
     lxw_doc_properties properties = {};
     properties.created = 315532800;
-    check(workbook_set_properties(state.book, &properties), file);
-    state.sheet = workbook_add_worksheet(state.book, "users");
-    state.bold = workbook_add_format(state.book);
-    state.stamp = workbook_add_format(state.book);
-    if (!state.sheet || !state.bold || !state.stamp) fail(std::make_error_code(std::errc::not_enough_memory), file);
-    format_set_bold(state.bold);
-    format_set_num_format(state.stamp, "yyyy-mm-dd hh:mm:ss");
+    check(workbook_set_properties(stateofbook().book, &properties), file);
+    stateofbook().sheet = workbook_add_worksheet(stateofbook().book, "users");
+    stateofbook().bold = workbook_add_format(stateofbook().book);
+    stateofbook().stamp = workbook_add_format(stateofbook().book);
+    if (!stateofbook().sheet || !stateofbook().bold || !stateofbook().stamp)
+        fail(std::make_error_code(std::errc::not_enough_memory), file);
+    format_set_bold(stateofbook().bold);
+    format_set_num_format(stateofbook().stamp, "yyyy-mm-dd hh:mm:ss");
     for (lxw_col_t c = 0; c < columncount; ++c) {
-        check(worksheet_set_column(state.sheet, c, c, columnwidth(columns[c]), nullptr), file);
+        check(worksheet_set_column(stateofbook().sheet, c, c, columnwidth(columns[c]), nullptr), file);
         const std::string name(columns[c].name);
-        check(worksheet_write_string(state.sheet, 0, c, name.c_str(), state.bold), file);
+        check(worksheet_write_string(stateofbook().sheet, 0, c, name.c_str(), stateofbook().bold), file);
     }
-    worksheet_freeze_panes(state.sheet, 1, 0);
-    state.rows = 1;
+    worksheet_freeze_panes(stateofbook().sheet, 1, 0);
+    stateofbook().rows = 1;
 }
 
 void row(textfile& file, const exportstyle&, std::uint16_t number, const usertype& user) {
-    rowcells cells(state.rows, file);
+    rowcells cells(stateofbook().rows, file);
     eachvalue(number, user, cells);
-    ++state.rows;
+    ++stateofbook().rows;
 }
 
 void tail(textfile& file, const exportstyle&) {
-    check(worksheet_autofilter(state.sheet, 0, 0, state.rows - 1, static_cast<lxw_col_t>(columncount - 1)), file);
-    const lxw_error closed = workbook_close(state.book);
-    state.book = nullptr;
+    check(worksheet_autofilter(stateofbook().sheet, 0, 0, stateofbook().rows - 1,
+                               static_cast<lxw_col_t>(columncount - 1)),
+          file);
+    const lxw_error closed = workbook_close(stateofbook().book);
+    stateofbook().book = nullptr;
     check(closed, file);
     copyout(file);
     abandon();
 }
 
 void abandon() {
-    if (state.book) {
-        lxw_workbook_free(state.book);
-        state.book = nullptr;
+    if (stateofbook().book) {
+        lxw_workbook_free(stateofbook().book);
+        stateofbook().book = nullptr;
     }
-    state.sheet = nullptr;
-    state.bold = state.stamp = nullptr;
-    state.scratch.remove();
+    stateofbook().sheet = nullptr;
+    stateofbook().bold = stateofbook().stamp = nullptr;
+    stateofbook().scratch.remove();
 }
 
 }  // namespace vorn::xlsxbook
