@@ -13,8 +13,12 @@ packages=(
   mandoc groff-base man-db lintian
   g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static
   g++-mingw-w64-x86-64-posix wine wine64
-  python3 python3-pandas python3-openpyxl libreoffice-calc-nogui sqlite3 jq postgresql
+  python3 python3-pandas python3-openpyxl libreoffice-calc-nogui sqlite3 jq postgresql chromium
 )
+# The browser test drives Chromium with puppeteer-core under Node.js: Debian's, where the machine
+# has none of its own.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -36,6 +40,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 mkdir -p build/logs
+# puppeteer-core, which drives Chromium for the browser test, from npm's registry into build/npm.
+if [ ! -d build/npm/node_modules/puppeteer-core ]; then
+  npm install --prefix build/npm --no-audit --no-fund --silent puppeteer-core@26.2.0 \
+    || echo "puppeteer-core could not be installed from npm: the browser test will say it skipped"
+fi
 summary=()
 failed=0
 # Runs one step, its output shown and kept in build/logs/NAME.log, and notes its summary line.

@@ -121,9 +121,9 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"--name=A"}, "pellom", "unrecognized option '--name'"},
         {{"A", "B"}, "dravik", "extra operand 'B'"},
         {{"--\x1b[2J"}, "dravik", "unrecognized option '--?[2J'"},  // shown, never obeyed
-        {{"-F", "xml"}, "dravik", "'xml' is not a format: give csv, jsonl, sql or xlsx"},
-        {{"--format=CSV"}, "dravik", "'CSV' is not a format: give csv, jsonl, sql or xlsx"},
-        {{"-F", "x\x1b[2J"}, "dravik", "'x?[2J' is not a format: give csv, jsonl, sql or xlsx"},
+        {{"-F", "xml"}, "dravik", "'xml' is not a format: give csv, jsonl, sql, xlsx or html"},
+        {{"--format=CSV"}, "dravik", "'CSV' is not a format: give csv, jsonl, sql, xlsx or html"},
+        {{"-F", "x\x1b[2J"}, "dravik", "'x?[2J' is not a format: give csv, jsonl, sql, xlsx or html"},
         {{"-Fsql", "--table=1st"},
          "dravik",
          "'1st' is not a plain name: give a letter or _, then letters, digits and _"},
@@ -135,7 +135,7 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"--dates=us"}, "dravik", "'us' is not a form of the dates: give iso"},
         {{"-Fjsonl", "--dates=iso"},
          "dravik",
-         "--dates is for the CSV export: -F jsonl, -F sql and -F xlsx write real dates and times"},
+         "--dates is for the CSV export: -F jsonl, -F sql, -F xlsx and -F html write real dates and times"},
     };
     for (const Case& c : cases) {
         const auto refused = refusal(c.program, c.words);

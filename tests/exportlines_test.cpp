@@ -10,6 +10,7 @@
 
 #include "dravik/columns.h"
 #include "dravik/exportformat.h"
+#include "dravik/htmlpage.h"
 #include "dravik/jsonline.h"
 #include "dravik/sqlline.h"
 #include "harness/fixtures.h"
@@ -225,8 +226,10 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
                     file.close();
                 }
                 const std::string written = exports.contents("OUT");
-                if (format.linemax == 0) {  // a file of its own kind: a zip, for one
-                    EXPECT_EQ(written.substr(0, 4), std::string("PK\x03\x04", 4));
+                if (format.linemax == 0) {  // a file of its own kind: a zip, or a page
+                    EXPECT_TRUE(written.starts_with(std::string("PK\x03\x04", 4)) ||
+                                written.starts_with("<!DOCTYPE html>"))
+                        << written.substr(0, 16);
                     continue;
                 }
                 std::size_t longest = 0;
@@ -240,6 +243,31 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
                 EXPECT_GT(longest, 0u);
             }
         }
+    }
+}
+
+// The page's texts: in an element or an attribute, and within its script's data, nothing of a
+// user's text can end what holds it or begin markup.
+TEST(HtmlPage, TextsCannotLeaveWhatHoldsThem) {
+    const struct {
+        std::string text, inelement, inscript;
+    } cases[] = {
+        {"</script><img src=x onerror=alert(1)>", "&lt;/script&gt;&lt;img src=x onerror=alert(1)&gt;",
+         "\"\\u003c/script\\u003e\\u003cimg src=x onerror=alert(1)\\u003e\""},
+        {"\"'&amp;", "&quot;&#39;&amp;amp;", "\"\\\"'\\u0026amp;\""},
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c\\",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c\\",
+         "\"a\\u2028b\\u2029c\\\\\""},
+        {"\x01\x7F", "\x01\x7F", "\"\\u0001\\u007f\""},
+        {"", "", "\"\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(htmlpage::htmltext(c.text), c.inelement) << c.text;
+        EXPECT_EQ(htmlpage::scriptstring(c.text), c.inscript) << c.text;
     }
 }
 

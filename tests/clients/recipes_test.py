@@ -16,11 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vornfile  # noqa: E402
 
 
-def recipes(readme, languages="sh|python"):
-    """(language, code) of every block marked recipe, in order."""
+def recipes(readme, languages="sh|python", mark="recipe"):
+    """(language, code) of every block marked recipe (or mark), in order."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
-    return re.findall(r"^```(%s) recipe\n(.*?)^```$" % languages, text, re.S | re.M)
+    return re.findall(r"^```(%s) %s\n(.*?)^```$" % (languages, mark), text, re.S | re.M)
 
 
 def asnobody():
@@ -32,13 +32,36 @@ def asnobody():
     return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] if setpriv else None
 
 
+def checkpagecron(readme, env, sample):
+    """The crontab line of the page: with the board and a web folder of the test's own, it makes
+    the page and says nothing."""
+    (_, line), = recipes(readme, "crontab", "page")
+    command = line.split(None, 5)[5].strip().replace("/usr/local/bin/", "")
+    work = tempfile.mkdtemp(prefix="vornpage-")
+    try:
+        os.makedirs(os.path.join(work, "board"))
+        os.makedirs(os.path.join(work, "www", "board"))
+        shutil.copy(sample, os.path.join(work, "board", "USER.BBS"))
+        run = subprocess.run(["bash", "-c", command.replace("/srv/", work + "/")], env=env, capture_output=True,
+                             cwd=work)
+        page = os.path.join(work, "www", "board", "users.html")
+        ok = run.returncode == 0 and not run.stdout and not run.stderr and os.path.exists(page)
+        if ok:
+            with open(page, encoding="utf-8") as f:
+                ok = f.read().startswith("<!DOCTYPE html>")
+        print("%s crontab, the page: exit %d" % ("ok  " if ok else "FAIL", run.returncode))
+        return 0 if ok else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def checkcrontab(readme, env, sample):
     """The crontab recipe's command, with the board and the exports in folders of the test's
     own: a good user file replaces the export, a missing or unreadable one keeps it."""
     (_, line), = recipes(readme, "crontab")
+    failed = checkpagecron(readme, env, sample)
     # The installed path cron needs stands for the built program the test runs.
     command = line.split(None, 5)[5].strip().replace("/usr/local/bin/", "")
-    failed = 0
     for case in ("good", "missing", "unreadable"):
         work = tempfile.mkdtemp(prefix="vorncron-")
         try:

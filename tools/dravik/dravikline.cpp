@@ -56,15 +56,15 @@ bool takedates(dravikrun& run, const char* value, usageproblem& problem) {
 constexpr option<dravikrun> options[] = {
     fileoption<dravikrun>,
     {{'o', "output", "PATH"},
-     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL, USER.XLSX) in this directory; - writes it to\n"
-     "standard output, and the console to standard error",
+     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL, USER.XLSX, USER.HTML) in this directory; -\n"
+     "writes it to standard output, and the console to\nstandard error",
      [](dravikrun& run, const char* value, usageproblem&) {
          run.output = value;
          return true;
      }},
     {{'F', "format", "FORMAT"},
-     "csv (the default), jsonl (a JSON object a line), sql\n(a transaction for SQLite or PostgreSQL) or xlsx (a\n"
-     "spreadsheet)",
+     "csv (the default), jsonl (a JSON object a line), sql\n(a transaction for SQLite or PostgreSQL), xlsx (a\n"
+     "spreadsheet) or html (a page of figures, charts and\nthe users)",
      takeformat},
     {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
     {{'\0', "dates", "iso"},
@@ -118,8 +118,8 @@ const programdef<dravikrun> dravikprogram = {
         "[OPTION]... [KEY]",
         "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
         "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
-        "38 columns a user; or, with -F, as JSON Lines, SQL or a spreadsheet. Without\n"
-        "KEY, asks for it.\n"
+        "38 columns a user; or, with -F, as JSON Lines, SQL, a spreadsheet or a page.\n"
+        "Without KEY, asks for it.\n"
         "--utf8 holds for the CSV export as for the console.\n",
         "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
         "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"

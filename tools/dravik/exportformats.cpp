@@ -1,6 +1,7 @@
 #include "dravik/exportformat.h"
 
 #include "dravik/csvline.h"
+#include "dravik/htmlpage.h"
 #include "dravik/jsonline.h"
 #include "dravik/sqlline.h"
 #include "dravik/xlsxbook.h"
@@ -82,6 +83,20 @@ constexpr exportformat formats[] = {
         xlsxbook::row,
         xlsxbook::tail,
         xlsxbook::abandon,
+    },
+    {
+        "html",
+        "USER.HTML",
+        "\n",
+        false,
+        "",
+        false,
+        0,
+        false,
+        htmlpage::head,
+        htmlpage::row,
+        htmlpage::tail,
+        htmlpage::abandon,
     },
 };
 

@@ -1,0 +1,295 @@
+#include "dravik/htmlpage.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "base/decimal.h"
+#include "base/spanwriter.h"
+#include "base/textform.h"
+#include "dravik/pagescript.h"
+#include "vornaccess/vornaccess.h"
+#include "vornmisc/vornmisc.h"
+#include "vornuser/userbuf.h"
+
+namespace vorn::htmlpage {
+
+namespace {
+
+// A user among the top callers.
+struct caller {
+    std::uint16_t times;
+    std::uint16_t number;
+    std::string name, city, logon;
+};
+
+// What the page counts as the users go by.
+struct boardcounts {
+    std::string nonce;
+    long users = 0;
+    long deleted = 0;
+    std::map<long, long> logondays;    // users by day of last logon (days since 1970)
+    std::map<long, long> logonmonths;  // by year * 12 + month - 1
+    std::array<long, 6> callbands{};   // 0, 1, 2-9, 10-99, 100-999, 1000 and more
+    std::map<std::uint16_t, long> levels;
+    std::array<long, keyletters.size()> keys{};
+    std::vector<caller> top;  // the ten with the most calls, most first
+};
+// Made on the first page, never destroyed: the programs register nothing to run at exit beside
+// what the C library holds room for, so that a run without a page allocates nothing.
+boardcounts& countsofpage() {
+    static boardcounts* made = new boardcounts();
+    return *made;
+}
+
+// The board's text as UTF-8, bytes 1-31 and 127 as the glyphs the board drew for them.
+std::string shown(std::string_view stored) {
+    std::array<char, formwidth(255)> out;
+    spanwriter writer(out);
+    mustfit(putinform(writer, stored.substr(0, 255), textform::terminalutf8));
+    return std::string(writer.written());
+}
+
+std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
+
+// Days since 1970-01-01 of a date (the civil calendar's days-from-civil).
+long daysof(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const long yoe = year - era * 400;
+    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::string dateofdays(long days) {
+    days += 719468;
+    const long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long doe = days - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long day = doy - (153 * mp + 2) / 5 + 1;
+    const long month = mp < 10 ? mp + 3 : mp - 9;
+    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const auto padded = [](long value, std::size_t width) {
+        std::string digits = number(value);
+        return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+    };
+    return padded(year, 4) + "-" + padded(month, 2) + "-" + padded(day, 2);
+}
+
+const char* monthnames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// A chart of bars across, one a label, each with its value at its end.
+std::string barchart(std::string_view id, std::string_view title, std::string_view unit,
+                     const std::vector<std::pair<std::string, long>>& bars) {
+    long most = 1;
+    for (const auto& bar : bars) most = std::max(most, bar.second);
+    constexpr int labelwidth = 140, barwidth = 300, rowheight = 18, top = 8;
+    const int height = top + rowheight * static_cast<int>(bars.size()) + 30;
+    std::string svg = "<figure id=\"" + std::string(id) + "\"><figcaption>" + htmltext(title) +
+                      "</figcaption><svg role=\"img\" aria-label=\"" + htmltext(title) + "\" viewBox=\"0 0 " +
+                      number(labelwidth + barwidth + 70) + " " + number(height) + "\" width=\"100%\">";
+    int y = top;
+    for (const auto& [label, value] : bars) {
+        const long length = value * barwidth / most;
+        svg += "<g data-label=\"" + htmltext(label) + "\" data-value=\"" + number(value) + "\"><text x=\"" +
+               number(labelwidth - 6) + "\" y=\"" + number(y + 13) + "\" text-anchor=\"end\">" + htmltext(label) +
+               "</text><rect class=\"bar\" x=\"" + number(labelwidth) + "\" y=\"" + number(y + 2) + "\" width=\"" +
+               number(std::max(length, value > 0 ? 1L : 0L)) + "\" height=\"14\"/><text x=\"" +
+               number(labelwidth + length + 4) + "\" y=\"" + number(y + 13) + "\">" + number(value) + "</text></g>";
+        y += rowheight;
+    }
+    svg += "<line x1=\"" + number(labelwidth) + "\" y1=\"" + number(top) + "\" x2=\"" + number(labelwidth) +
+           "\" y2=\"" + number(y) + "\" stroke=\"#111\"/><text x=\"" + number(labelwidth + barwidth / 2) + "\" y=\"" +
+           number(y + 20) + "\" text-anchor=\"middle\">" + htmltext(unit) + "</text></svg></figure>\n";
+    return svg;
+}
+
+std::string figure(std::string_view id, std::string_view label, const std::string& value) {
+    return "<li id=\"" + std::string(id) + "\"><b>" + htmltext(value) + "</b>" + htmltext(label) + "</li>";
+}
+
+std::string newnonce() {
+    std::random_device random;
+    std::string nonce;
+    constexpr char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) nonce += hex[random() % 16];
+    return nonce;
+}
+
+void addcaller(caller c) {
+    auto& top = countsofpage().top;
+    const auto later = [](const caller& a, const caller& b) {
+        return a.times != b.times ? a.times > b.times : a.number < b.number;
+    };
+    if (top.size() == 10 && !later(c, top.back())) return;
+    top.insert(std::upper_bound(top.begin(), top.end(), c, later), std::move(c));
+    if (top.size() > 10) top.pop_back();
+}
+
+}  // namespace
+
+std::string htmltext(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string scriptstring(std::string_view text) {
+    std::string out = "\"";
+    constexpr char hex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (b < 0x20 || b == '<' || b == '>' || b == '&' || b == 0x7F) {
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out + "\"";
+}
+
+void head(textfile& file, const exportstyle&) {
+    abandon();
+    countsofpage().nonce = newnonce();
+    file.writeln("<!DOCTYPE html>");
+    file.writeln("<html lang=\"en\"><head><meta charset=\"utf-8\">");
+    // Nothing runs or loads but the page's own script and style, which carry this run's nonce.
+    file.writeln("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'nonce-",
+                 countsofpage().nonce, "'; style-src 'nonce-", countsofpage().nonce,
+                 "'; img-src 'none'; base-uri 'none'; form-action 'none'\">");
+    file.writeln("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    file.writeln("<title>The board's users</title>");
+    file.writeln("<style nonce=\"", countsofpage().nonce, "\">", pagestyle, "</style></head>");
+    file.writeln("<body><h1>The board's users</h1>");
+    file.writeln("<script type=\"application/json\" id=\"users\">[");
+}
+
+void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const usertype& user) {
+    const std::string name = shown(user.name.view()), city = shown(user.city.view());
+    const std::string stamp(isostamp(user.ludate).view());
+    const std::string logon = stamp.empty() ? "" : stamp.substr(0, 10) + " " + stamp.substr(11, 5);
+    std::string keys;
+    for (std::size_t k = 0; k < keyletters.size() && k < user.keys.size(); ++k) {
+        if (user.keys.view()[k] == ' ') continue;
+        keys += keyletters[k];
+        ++countsofpage().keys[k];
+    }
+    const std::string_view level = access(user.priv);
+    file.writeln(countsofpage().users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
+                 scriptstring(shown(user.alias.view())), ",", scriptstring(city), ",", number(user.times), ",",
+                 number(user.priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
+                 number(user.up), ",", number(user.down), "]");
+    ++countsofpage().users;
+    if (user.delflag != 0) ++countsofpage().deleted;
+    if (!stamp.empty()) {
+        const int year = std::stoi(stamp.substr(0, 4)), month = std::stoi(stamp.substr(5, 2));
+        ++countsofpage().logondays[daysof(year, month, std::stoi(stamp.substr(8, 2)))];
+        ++countsofpage().logonmonths[year * 12L + month - 1];
+    }
+    const long times = user.times;
+    const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
+    ++countsofpage().callbands[band];
+    ++countsofpage().levels[user.priv];
+    addcaller({user.times, usernumber, name, city, logon});
+}
+
+void tail(textfile& file, const exportstyle&) {
+    file.writeln("]</script>");
+    const long newest = countsofpage().logondays.empty() ? 0 : countsofpage().logondays.rbegin()->first;
+    const auto activesince = [&](long days) {
+        long active = 0;
+        for (auto at = countsofpage().logondays.lower_bound(newest - days + 1); at != countsofpage().logondays.end();
+             ++at)
+            active += at->second;
+        return active;
+    };
+    const bool dated = !countsofpage().logondays.empty();
+    file.writeln(
+        "<ul class=\"figures\">", figure("users", "users", number(countsofpage().users)),
+        figure("deleted", "marked deleted", number(countsofpage().deleted)),
+        figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
+        figure("active90", "in 90 days", number(activesince(90))),
+        figure("active365", "in 365 days", number(activesince(365))),
+        figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
+        figure("oldest", "the oldest logon", dated ? dateofdays(countsofpage().logondays.begin()->first) : "none"),
+        "</ul>");
+    file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
+                 dated ? dateofdays(newest) : std::string("none"),
+                 ", since the board's clock and today may differ.</p>");
+
+    std::vector<std::pair<std::string, long>> logons;
+    if (!countsofpage().logonmonths.empty()) {
+        const long firstmonth = countsofpage().logonmonths.begin()->first,
+                   lastmonth = countsofpage().logonmonths.rbegin()->first;
+        if (lastmonth - firstmonth < 36) {
+            for (long m = firstmonth; m <= lastmonth; ++m) {
+                const auto at = countsofpage().logonmonths.find(m);
+                logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
+                                    at == countsofpage().logonmonths.end() ? 0 : at->second);
+            }
+        } else {
+            std::map<long, long> years;
+            for (const auto& [m, n] : countsofpage().logonmonths) years[m / 12] += n;
+            for (long y = years.begin()->first; y <= years.rbegin()->first; ++y)
+                logons.emplace_back(number(y), years.count(y) ? years[y] : 0);
+        }
+    }
+    static const char* bandnames[] = {"0", "1", "2-9", "10-99", "100-999", "1000 and more"};
+    std::vector<std::pair<std::string, long>> calls, levels, keys;
+    for (std::size_t b = 0; b < countsofpage().callbands.size(); ++b)
+        calls.emplace_back(bandnames[b], countsofpage().callbands[b]);
+    for (const auto& [level, n] : countsofpage().levels) {
+        const std::string_view word = access(level);
+        levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word), n);
+    }
+    for (std::size_t k = 0; k < keyletters.size(); ++k)
+        keys.emplace_back(std::string(1, keyletters[k]), countsofpage().keys[k]);
+    file.writeln("<h2>Charts</h2><div class=\"charts\">");
+    file.writeln(barchart("bylogon", "Users by last logon", "users", logons));
+    file.writeln(barchart("bycalls", "Users by calls made", "users", calls));
+    file.writeln(barchart("bylevel", "Users by security level", "users", levels));
+    file.writeln(barchart("bykey", "Users holding each key", "users", keys));
+    file.writeln("</div>");
+
+    file.writeln("<h2>Top callers</h2><table id=\"top\"><thead><tr><th class=\"n\">Number</th><th>Name</th>",
+                 "<th>City</th><th class=\"n\">Calls</th><th>Last logon</th></tr></thead><tbody>");
+    for (const caller& c : countsofpage().top)
+        file.writeln("<tr><td class=\"n\">", number(c.number), "</td><td>", htmltext(c.name), "</td><td>",
+                     htmltext(c.city), "</td><td class=\"n\">", number(c.times), "</td><td>", htmltext(c.logon),
+                     "</td></tr>");
+    file.writeln("</tbody></table>");
+
+    file.writeln("<h2>All users</h2><div class=\"controls\"><label>Filter by name, alias or city ",
+                 "<input id=\"filter\" type=\"search\"></label><button id=\"previous\" type=\"button\">Previous",
+                 "</button><button id=\"next\" type=\"button\">Next</button><span id=\"shown\"></span></div>");
+    file.writeln("<table id=\"table\"><thead id=\"head\"></thead><tbody id=\"rows\"></tbody></table>");
+    file.writeln("<script nonce=\"", countsofpage().nonce, "\">", pagescript, "</script></body></html>");
+    abandon();
+}
+
+void abandon() { countsofpage() = boardcounts{}; }
+
+}  // namespace vorn::htmlpage
