@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "harness/fixtures.h"
 #include "harness/programrun.h"
@@ -215,6 +218,38 @@ TEST(Dravik, SpreadsheetOfTheSampleIsTheSameFileOnEverySystem) {
     // Nothing is left beside it, and nothing of the run's scratch folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
+
+#ifndef _WIN32
+// The workbook is made in a folder of the run's own among the temporary files, which only its
+// owner can enter while the run lasts, and which is gone when it ends. The run is held while the
+// folder is there: its workbook waits to go out into a pipe nobody reads yet.
+TEST(Dravik, SpreadsheetScratchFolderIsTheOwnersAloneAndGoesWithTheRun) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(3000));  // a sheet larger than a pipe holds
+    fs::create_directory(dir.file("tmp"));
+    vorntest::liveoptions options;
+    options.args = {"-q", "-F", "xlsx", "-o", "-", "all"};
+    options.environment = {{"TMPDIR", dir.file("tmp")}};
+    vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), options);
+    // The workbook made in it: the run now waits for its reader.
+    std::vector<fs::path> scratch;
+    for (int look = 0; look < 2000; ++look) {
+        scratch.clear();
+        for (const auto& entry : fs::directory_iterator(dir.file("tmp")))  // valgrind keeps its own files there
+            if (entry.path().filename().string().starts_with("dravik-")) scratch.push_back(entry.path());
+        if (scratch.size() == 1 && fs::exists(scratch[0] / "users.xlsx")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(scratch.size(), 1u);
+    ASSERT_TRUE(fs::exists(scratch[0] / "users.xlsx"));
+    EXPECT_EQ(fs::status(scratch[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+    const runresult r = dravik.finish(std::chrono::seconds(60));
+    EXPECT_EQ(r.exitcode, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 2), "PK");
+    for (const auto& entry : fs::directory_iterator(dir.file("tmp")))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("dravik-")) << entry.path();
+}
+#endif
 
 TEST(Dravik, StandardCsvReaderReadsEveryRowBack) {
 #ifdef _WIN32

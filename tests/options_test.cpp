@@ -51,6 +51,8 @@ TEST(Options, HelpAndVersionTouchNothing) {
             EXPECT_EQ(r.out.substr(0, 7 + name.size()), "Usage: " + name) << name;
             EXPECT_NE(r.out.find("--file=PATH"), std::string::npos);
             EXPECT_EQ(r.err, "");
+            // Only dravik's help speaks of an export: the others have none.
+            EXPECT_EQ(r.out.find("export") != std::string::npos, name == "dravik") << name;
             // Every exit status it can end with, and no line wider than a terminal.
             for (const char* status : {" 0 ", " 64 ", " 141 ", " 255 "})
                 EXPECT_NE(r.out.find(status), std::string::npos) << name << status;

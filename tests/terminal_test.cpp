@@ -13,13 +13,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "harness/programrun.h"
 #include "invent/invent.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using vorntest::tempdir;
 
@@ -208,16 +211,19 @@ TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
     }
 }
 
-// A spreadsheet is no text for a terminal: sent to standard output there, it is refused before
-// anything is read or written, and nothing of it reaches the terminal.
-TEST(Terminal, SpreadsheetIsNeverWrittenToATerminal) {
-    tempdir dir;
-    dir.write("USER.BBS", hostileboard());
-    onterminal dravik(DRAVIK_PATH, dir, {"-F", "xlsx", "-o", "-", "all"}, "C.UTF-8", {.error = true});
-    const std::string& shown = dravik.untilend();
-    EXPECT_NE(shown.find("dravik: -F xlsx writes no terminal"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("PK"), std::string::npos);
-    EXPECT_FALSE(dir.read("USER.XLSX"));
+// A spreadsheet or a page is no text for a terminal: sent to standard output there, it is
+// refused before anything is read or written, and nothing of it reaches the terminal.
+TEST(Terminal, SpreadsheetAndPageAreNeverWrittenToATerminal) {
+    for (const auto& [format, mark] : {std::pair{"xlsx", "PK"}, std::pair{"html", "<!DOCTYPE"}}) {
+        SCOPED_TRACE(format);
+        tempdir dir;
+        dir.write("USER.BBS", hostileboard());
+        onterminal dravik(DRAVIK_PATH, dir, {"-F", format, "-o", "-", "all"}, "C.UTF-8", {.error = true});
+        const std::string& shown = dravik.untilend();
+        EXPECT_NE(shown.find(std::string("dravik: -F ") + format + " writes no terminal"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(mark), std::string::npos);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 // A terminal that nobody reads (stopped, or its window gone to sleep): the program's writes to

@@ -19,6 +19,9 @@ enum class textform {
     terminalascii,  // printable ASCII as it is, every other byte as "?"
 };
 
+// Whether the form is one made safe for a terminal.
+constexpr bool forterminal(textform form) { return form == textform::terminalutf8 || form == textform::terminalascii; }
+
 // The most bytes a text of n stored bytes takes in any form.
 constexpr std::size_t formwidth(std::size_t n) { return n * cp437::longestutf8; }
 

@@ -132,7 +132,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
 
     // With the export on standard output, the console moves to standard error; a quiet
     // console goes nowhere.
-    const bool exporttostandardoutput = run.output && std::string_view(run.output) == "-";
+    const bool exporttostandardoutput = run.tostandardoutput();
     const standardstream consolestream = exporttostandardoutput ? standardstream::error : standardstream::output;
     discardsink nowhere;
     outsink& consolesink = run.quiet ? nowhere : exporttostandardoutput ? standarderror() : standardoutput();

@@ -37,8 +37,10 @@ struct runsettings {
     bool utf8 = false;
     bool help = false;
     bool version = false;
-    bool answered = false;              // an option answers what the dialogue would ask
-    const char* operand = nullptr;      // checked by the program's checkline
+    bool answered = false;          // an option answers what the dialogue would ask
+    const char* operand = nullptr;  // checked by the program's checkline
+    // Whether the export goes to standard output (-o -), and the console to standard error.
+    bool tostandardoutput() const { return output && std::string_view(output) == "-"; }
     const diagnostics* diag = nullptr;  // where the program says in words what it could not do
     outputfiles* exports = nullptr;     // where exports are created: the disk, or a test's files
     // The form of the board's texts on standard output, for an export written there; set
@@ -77,7 +79,7 @@ struct programdef {
     programinfo info;
     std::span<const option<Run>> options;
     // Checks the options together once they are all read, before --help is answered; false,
-    // with problem set, when they do not go together.
+    // with problem set, when they do not go together. nullptr: every option goes with any other.
     bool (*optionsdone)(const Run& run, usageproblem& problem);
     // Checks the operand and the options together after --help and --version, and keeps what
     // the operand names in run; false, with problem set, when they are not what the program takes.
@@ -92,7 +94,7 @@ template <typename Run>
 [[nodiscard]] bool readprogramline(const programdef<Run>& def, std::span<const char* const> args, Run& run,
                                    usageproblem& problem) {
     optionsof<Run> options(def.options, run);
-    return readcommandline(args, options, run.operand, problem) && def.optionsdone(run, problem);
+    return readcommandline(args, options, run.operand, problem) && (!def.optionsdone || def.optionsdone(run, problem));
 }
 
 // A program's side of one run, as the frame drives it.
@@ -119,7 +121,9 @@ int runconsoleprogram(std::span<const char* const> args, const programdef<Run>& 
         explicit defined(const programdef<Run>& def) : def_(&def), options_(def.options, run_) {}
         optionlist& options() override { return options_; }
         runsettings& settings() override { return run_; }
-        bool optionsdone(usageproblem& problem) override { return def_->optionsdone(run_, problem); }
+        bool optionsdone(usageproblem& problem) override {
+            return !def_->optionsdone || def_->optionsdone(run_, problem);
+        }
         bool checkline(usageproblem& problem) override { return def_->checkline(run_, problem); }
         int body(console& con) override { return def_->body(con, run_); }
 

@@ -68,10 +68,11 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
 #ifndef _WIN32
 // How a live program's pipes are set up.
 struct liveoptions {
-    std::vector<std::string> args;    // the words after the program's name
-    bool nonblocking_input = false;   // its standard input in non-blocking mode
-    bool nonblocking_output = false;  // its standard output in non-blocking mode
-    bool ignoring_ctrlc = false;      // started with SIGINT ignored, as a background job is
+    std::vector<std::string> args;                     // the words after the program's name
+    bool nonblocking_input = false;                    // its standard input in non-blocking mode
+    bool nonblocking_output = false;                   // its standard output in non-blocking mode
+    bool ignoring_ctrlc = false;                       // started with SIGINT ignored, as a background job is
+    std::map<std::string, std::string> environment{};  // variables set for the program
 };
 
 // A program left running, with pipes to its standard input and output.

@@ -222,7 +222,7 @@ liveprogram::liveprogram(const std::string& program, const std::string& dir, liv
     // The mode belongs to the pipe end the program is given, and stays with it in the child.
     if (options.nonblocking_input) ::fcntl(inpipe[0], F_SETFL, O_NONBLOCK);
     if (options.nonblocking_output) ::fcntl(outpipe[1], F_SETFL, O_NONBLOCK);
-    const preparedexec command(program, options.args);
+    const preparedexec command(program, options.args, options.environment);
     pid_ = ::fork();
     if (pid_ == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);

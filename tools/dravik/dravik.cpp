@@ -20,14 +20,10 @@ namespace {
 // The suffix of an export's name while its replacement is written.
 constexpr std::string_view partial = ".dravik-partial";
 
-bool tostandardoutput(const runsettings& run) { return run.output && std::string_view(run.output) == "-"; }
-
-bool onterminal(textform form) { return form == textform::terminalutf8 || form == textform::terminalascii; }
-
 // How the export writes the board's texts: as stored, or UTF-8 with --utf8, in a format that
 // keeps them as stored; else UTF-8. On standard output to a terminal, made safe for it.
 textform exportform(const dravikrun& run) {
-    if (tostandardoutput(run) && onterminal(run.standardoutputform)) return run.standardoutputform;
+    if (run.tostandardoutput() && forterminal(run.standardoutputform)) return run.standardoutputform;
     if (!run.format->storedtexts) return textform::utf8;
     return run.utf8 ? textform::utf8 : textform::stored;
 }
@@ -101,7 +97,7 @@ int dravik(console& con, const dravikrun& run) {
     // the last one whole when it is complete; the dialogue's USER.CSV is written in place, as
     // ever.
     const outputtarget target =
-        tostandardoutput(run) ? outputtarget{"standard output", outputtarget::how::standardoutput}
+        run.tostandardoutput() ? outputtarget{"standard output", outputtarget::how::standardoutput}
         : run.output || run.operand
             ? outputtarget{run.output ? run.output : run.format->defaultfile, outputtarget::how::replace, partial}
             : outputtarget{run.format->defaultfile, outputtarget::how::inplace};

@@ -97,9 +97,7 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
 }
 
 bool checkline(dravikrun& run, usageproblem& problem) {
-    const bool terminal =
-        run.standardoutputform == textform::terminalutf8 || run.standardoutputform == textform::terminalascii;
-    if (run.output && std::string_view(run.output) == "-" && terminal && !run.format->forterminal) {
+    if (run.tostandardoutput() && forterminal(run.standardoutputform) && !run.format->forterminal) {
         problemtext(problem)
             .ours("-F ")
             .ours(run.format->name)

@@ -2,11 +2,14 @@
 // writer and its row in the table.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "base/spanwriter.h"
 #include "base/textform.h"
 #include "runtime/textfile.h"
 #include "vornuser/usertype.h"
@@ -38,6 +41,15 @@ struct exportformat {
     // Drops what an export begun and not ended holds besides the file.
     void (*abandon)();
 };
+
+// A text of the board as the formats that cannot hold a control character write it: UTF-8, with
+// the glyphs the board drew for bytes 1-31 and 127.
+inline std::string glyphtext(std::string_view stored) {
+    std::array<char, formwidth(255)> shown;
+    spanwriter out(shown);
+    mustfit(putinform(out, stored.substr(0, 255), textform::terminalutf8));
+    return std::string(out.written());
+}
 
 // Every format, the default first.
 std::span<const exportformat> exportformats();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <random>
 #include <vector>
@@ -44,41 +45,22 @@ boardcounts& countsofpage() {
     return *made;
 }
 
-// The board's text as UTF-8, bytes 1-31 and 127 as the glyphs the board drew for them.
-std::string shown(std::string_view stored) {
-    std::array<char, formwidth(255)> out;
-    spanwriter writer(out);
-    mustfit(putinform(writer, stored.substr(0, 255), textform::terminalutf8));
-    return std::string(writer.written());
-}
-
 std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
 
-// Days since 1970-01-01 of a date (the civil calendar's days-from-civil).
+// Days since 1970-01-01 of a date, and the date of such a day as YYYY-MM-DD.
 long daysof(int year, int month, int day) {
-    year -= month <= 2 ? 1 : 0;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const long yoe = year - era * 400;
-    const long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    const std::chrono::sys_days date{std::chrono::year{year} / month / day};
+    return static_cast<long>(date.time_since_epoch().count());  // a few tens of thousands
 }
 
 std::string dateofdays(long days) {
-    days += 719468;
-    const long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long doe = days - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    const long day = doy - (153 * mp + 2) / 5 + 1;
-    const long month = mp < 10 ? mp + 3 : mp - 9;
-    const long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
     const auto padded = [](long value, std::size_t width) {
         std::string digits = number(value);
         return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
     };
-    return padded(year, 4) + "-" + padded(month, 2) + "-" + padded(day, 2);
+    return padded(static_cast<int>(date.year()), 4) + "-" + padded(static_cast<int>(unsigned{date.month()}), 2) + "-" +
+           padded(static_cast<int>(unsigned{date.day()}), 2);
 }
 
 const char* monthnames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -188,7 +170,7 @@ void head(textfile& file, const exportstyle&) {
 }
 
 void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const usertype& user) {
-    const std::string name = shown(user.name.view()), city = shown(user.city.view());
+    const std::string name = glyphtext(user.name.view()), city = glyphtext(user.city.view());
     const std::string stamp(isostamp(user.ludate).view());
     const std::string logon = stamp.empty() ? "" : stamp.substr(0, 10) + " " + stamp.substr(11, 5);
     std::string keys;
@@ -199,7 +181,7 @@ void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const use
     }
     const std::string_view level = access(user.priv);
     file.writeln(countsofpage().users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
-                 scriptstring(shown(user.alias.view())), ",", scriptstring(city), ",", number(user.times), ",",
+                 scriptstring(glyphtext(user.alias.view())), ",", scriptstring(city), ",", number(user.times), ",",
                  number(user.priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
                  number(user.up), ",", number(user.down), "]");
     ++countsofpage().users;

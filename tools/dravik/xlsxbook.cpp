@@ -168,17 +168,14 @@ void copyout(textfile& file) {
 }  // namespace
 
 std::string celltext(std::string_view stored) {
-    std::array<char, formwidth(255)> shown;
-    spanwriter out(shown);
-    mustfit(putinform(out, stored.substr(0, 255), textform::terminalutf8));
-    const std::string_view text = out.written();
+    const std::string text = glyphtext(stored);
     const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
     std::string cell;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool escapelike = text[i] == '_' && i + 6 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
                                 hex(text[i + 2]) && hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5]) &&
                                 text[i + 6] == '_';
-        cell += escapelike ? std::string_view("_x005F_") : text.substr(i, 1);
+        cell += escapelike ? std::string_view("_x005F_") : std::string_view(text).substr(i, 1);
     }
     return cell;
 }

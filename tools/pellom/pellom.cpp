@@ -13,8 +13,6 @@ namespace {
 
 bool checkline(pellomrun& run, usageproblem& problem) { return readkeyoperand(run.operand, run.key, problem); }
 
-bool nothingtogether(const pellomrun&, usageproblem&) { return true; }
-
 constexpr option<pellomrun> options[] = {
     fileoption<pellomrun>,
     {{'n', "numbers", ""},
@@ -53,7 +51,7 @@ const programdef<pellomrun> pellomprogram = {
         breakecho::caret,
     },
     options,
-    nothingtogether,
+    nullptr,
     checkline,
     pellom,
 };

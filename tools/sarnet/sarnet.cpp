@@ -139,8 +139,6 @@ int showbyname(console& con, const sarnetrun& run, std::string_view name) {
     return 1;
 }
 
-bool nothingtogether(const sarnetrun&, usageproblem&) { return true; }
-
 constexpr option<sarnetrun> options[] = {
     fileoption<sarnetrun>,
     {{'\0', "name", "NAME"},
@@ -174,7 +172,7 @@ const programdef<sarnetrun> sarnetprogram = {
         breakecho::silent,
     },
     options,
-    nothingtogether,
+    nullptr,
     checkline,
     sarnet,
 };
