@@ -16,6 +16,7 @@
 #include "fuzz/jsonread.h"
 #include "fuzz/sqlread.h"
 #include "support/csvread.h"
+#include "vornuser/storeduser.h"
 #include "vornuser/unpack.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::string utf8(std::string_view text) {
 }
 
 // The user's JSON line: one object of every column, in order, with the user's texts.
-void checkjson(const vorn::usertype& user, const std::string& name, const std::string& files) {
+void checkjson(const vorn::storeduser& user, const std::string& name, const std::string& files) {
     std::array<char, vorn::jsonlineroom> line;
     const std::string_view text(line.data(), vorn::writejsonline(65535, user, line));
     FUZZ_CHECK(text.find('\n') == std::string_view::npos && text.find('\r') == std::string_view::npos);
@@ -55,7 +56,7 @@ void checkjson(const vorn::usertype& user, const std::string& name, const std::s
 }
 
 // The user's SQL line: one complete INSERT of a value for every column, with the user's texts.
-void checksql(const vorn::usertype& user, const std::string& name, const std::string& files) {
+void checksql(const vorn::storeduser& user, const std::string& name, const std::string& files) {
     std::array<char, vorn::sqllinemax> line;
     const std::string table(vorn::tablenamemax, 'T');
     const std::string_view text(line.data(), vorn::writesqlline(0, user, table, vorn::textform::utf8, line));
@@ -98,8 +99,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static_cast<std::uint32_t>(user.ludate) ==
         (std::uint32_t{rec[193]} << 24 | std::uint32_t{rec[192]} << 16 | std::uint32_t{rec[195]} << 8 | rec[194]));
 
+    // The record read where it lies agrees with the unpacked user, field by field.
+    const vorn::storeduser stored(buffer.bytes);
+    FUZZ_CHECK(stored.name().view() == name && stored.city().view() == city && stored.alias().view() == alias &&
+               stored.phone().view() == phone && stored.msg().view() == msg && stored.files().view() == files);
+    FUZZ_CHECK(stored.times() == user.times && stored.help() == user.help && stored.video() == user.video &&
+               stored.priv() == user.priv && stored.delflag() == user.delflag && stored.width() == user.width &&
+               stored.len() == user.len && stored.credit() == user.credit && stored.debit() == user.debit &&
+               stored.xp_priv() == user.xp_priv && stored.xp_date() == user.xp_date &&
+               stored.xp_mins() == user.xp_mins && stored.xp_flag() == user.xp_flag && stored.ludate() == user.ludate &&
+               stored.lang() == user.lang && stored.def_proto() == user.def_proto && stored.up() == user.up &&
+               stored.down() == user.down && stored.compress() == user.compress);
+    FUZZ_CHECK(stored.hotkeys() == user.hotkeys && stored.notavail() == user.notavail && stored.fsr() == user.fsr &&
+               stored.nerd() == user.nerd && stored.noulist() == user.noulist && stored.badlogon() == user.badlogon &&
+               stored.ibmchars() == user.ibmchars && stored.bored() == user.bored && stored.more() == user.more &&
+               stored.configured() == user.configured && stored.cls() == user.cls);
+
     std::array<char, vorn::csvlinemax> line;
-    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(user, {}, line)) + "\r\n");
+    const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(stored, {}, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];
     FUZZ_CHECK(columns.size() == vorn::csvcolumns);
@@ -108,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(columns[30] == user.keys.view() && columns[35] == msg && columns[36] == files);
     FUZZ_CHECK(columns[26].size() == 8 && columns[29].size() == 8);
 
-    checkjson(user, name, files);
-    checksql(user, name, files);
+    checkjson(stored, name, files);
+    checksql(stored, name, files);
     return 0;
 }

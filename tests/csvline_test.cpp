@@ -5,18 +5,17 @@
 #include "dravik/csvline.h"
 #include "harness/fixtures.h"
 #include "invent/invent.h"
-#include "vornuser/unpack.h"
 
 namespace vorn {
 namespace {
 
 invent::storeduser sampleuser() { return vorntest::exampleuser(); }
 
-using vorntest::unpacked;
+using vorntest::packed;
 
 std::string line(const invent::storeduser& stored, textform form = textform::stored, bool isodates = false) {
     std::array<char, csvlinemax> buffer;
-    return std::string(buffer.data(), writecsvline(unpacked(stored), {form, isodates}, buffer));
+    return std::string(buffer.data(), writecsvline(packed(stored), {form, isodates}, buffer));
 }
 
 // Splits a line by commas outside quotes and checks the quoting is balanced.

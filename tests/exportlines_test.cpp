@@ -16,22 +16,21 @@
 #include "harness/fixtures.h"
 #include "invent/invent.h"
 #include "support/memstreams.h"
-#include "vornuser/unpack.h"
 
 namespace vorn {
 namespace {
 
-using vorntest::unpacked;
+using vorntest::packed;
 
 std::string json(const invent::storeduser& stored, std::uint16_t number = 7) {
     std::array<char, jsonlineroom> line;
-    return std::string(line.data(), writejsonline(number, unpacked(stored), line));
+    return std::string(line.data(), writejsonline(number, packed(stored), line));
 }
 
 std::string sql(const invent::storeduser& stored, std::string_view table = "users", textform form = textform::utf8,
                 std::uint16_t number = 7) {
     std::array<char, sqllinemax> line;
-    return std::string(line.data(), writesqlline(number, unpacked(stored), table, form, line));
+    return std::string(line.data(), writesqlline(number, packed(stored), table, form, line));
 }
 
 // Records the type of each value eachvalue hands on.
@@ -41,7 +40,10 @@ struct typerecorder {
     void integer(Integer) {
         types.push_back(columntype::integer);
     }
-    void text(std::string_view) { types.push_back(columntype::text); }
+    template <typename Text>
+    void text(const Text&) {
+        types.push_back(columntype::text);
+    }
     void letters(std::string_view) { types.push_back(columntype::letters); }
     void word(maybeword) { types.push_back(columntype::word); }
     void boolean(bool) { types.push_back(columntype::boolean); }
@@ -50,7 +52,7 @@ struct typerecorder {
 
 TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
     typerecorder recorder;
-    eachvalue(0, usertype{}, recorder);
+    eachvalue(0, packed({}), recorder);
     ASSERT_EQ(recorder.types.size(), columncount);
     for (std::size_t i = 0; i < columncount; ++i) EXPECT_EQ(recorder.types[i], columns[i].type) << columns[i].name;
     EXPECT_EQ(columncount, 42u);  // the CSV's 38, the password out, number and four levels in
@@ -221,7 +223,7 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
                     textfile file(exports, {"OUT"}, "USER.BBS", 0, buffer, format.lineend);
                     const exportstyle style{form, true, table, form == textform::terminalascii};
                     format.head(file, style);
-                    format.row(file, style, 65535, unpacked(widestuser(piece)));
+                    format.row(file, style, 65535, packed(widestuser(piece)));
                     format.tail(file, style);
                     file.close();
                 }

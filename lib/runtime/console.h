@@ -83,10 +83,12 @@ public:
     // A line of a label and one of the board's texts, as pendingln(label, boardtext{text}) and
     // writeln(label, boardtext{text}) write it; as stored, built in place in two copies of a
     // known size: the line a scan writes for every user it names.
-    template <std::size_t N, std::size_t Capacity>
-    void pendinglabelled(const char (&label)[N], const shortstring<Capacity>& text) {
+    // The text is a short string or a text field where it lies: Capacity bytes held, of which
+    // the first size() count.
+    template <std::size_t N, typename Text>
+    void pendinglabelled(const char (&label)[N], const Text& text) {
         if (form_ != textform::stored) return pendingln(label, boardtext{text.view()});
-        constexpr std::size_t labelsize = N - 1;
+        constexpr std::size_t labelsize = N - 1, Capacity = Text::capacity;
         check(output_.buildline<labelsize + Capacity>([&](std::span<char, labelsize + Capacity> line) {
             std::memcpy(line.data(), label, labelsize);
             std::memcpy(line.data() + labelsize, text.storage().data(), Capacity);
@@ -94,8 +96,8 @@ public:
         }));
         pending_ = true;
     }
-    template <std::size_t N, std::size_t Capacity>
-    void writelabelled(const char (&label)[N], const shortstring<Capacity>& text) {
+    template <std::size_t N, typename Text>
+    void writelabelled(const char (&label)[N], const Text& text) {
         pendinglabelled(label, text);
         commitln();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/shortbytes.h"
+#include "vornuser/storeduser.h"
 
 namespace vorn {
 
@@ -14,23 +15,6 @@ void unpacktext(recordbytes record, shortstring<Capacity>& target) {
     const auto bytes = field<F>(record);
     target.assignprefix(reinterpret_cast<const char*>(bytes.data()), firstzero<F.size>(bytes.data()));
 }
-
-// A DOS date word and its time word into one packed date-time, date in the high half.
-std::int32_t packedstamp(std::uint16_t date, std::uint16_t time) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(date) << 16) | time);
-}
-
-// For each byte i of the key set and each value of it, the eight characters of keys 8i to
-// 8i + 7: the key's letter where its bit is on, else a blank. Four lookups instead of 32 bit
-// tests; a scan unpacks every user between two reads, and this was a good part of the work.
-constexpr auto keypatterns = [] {
-    std::array<std::array<std::array<char, 8>, 256>, 4> table{};
-    for (std::size_t i = 0; i < 4; ++i)
-        for (std::size_t value = 0; value < 256; ++value)
-            for (std::size_t bit = 0; bit < 8; ++bit)
-                table[i][value][bit] = (value & bitmasks[bit]) ? keyletters[8 * i + bit] : ' ';
-    return table;
-}();
 
 // Key k's letter at position k when bit k of the set is on, else a blank; the same as testing
 // the 32 bits one by one, a byte at a time.

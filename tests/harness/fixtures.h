@@ -1,4 +1,4 @@
-// Invented data shared by several tests: the example user (invent/invent.h) unpacked and its
+// Invented data shared by several tests: the example user (invent/invent.h) packed and its
 // export line, and user files that no program can read.
 #pragma once
 
@@ -10,20 +10,19 @@
 #include "harness/programrun.h"
 #include "invent/invent.h"
 #include "platform/oserrors.h"
-#include "vornuser/unpack.h"
+#include "vornuser/storeduser.h"
 
 namespace vorntest {
 
 using invent::exampleuser;
 
-// A stored user as the reader hands it on: packed into a record, then unpacked.
-inline vorn::usertype unpacked(const invent::storeduser& stored) {
+// A stored user as the reader hands it on: its packed record, read where it lies by the
+// storeduser it gives (which lasts as long as the record).
+struct packedrecord {
     vorn::userbuftype buffer;
-    buffer.bytes = invent::packstored(stored);
-    vorn::usertype user;
-    vorn::unpackuser(buffer.bytes, user);
-    return user;
-}
+    operator vorn::storeduser() const { return vorn::storeduser(buffer.bytes); }  // NOLINT(google-explicit-constructor)
+};
+inline packedrecord packed(const invent::storeduser& stored) { return {{invent::packstored(stored)}}; }
 
 // The example user's export line, 200 characters, without its line end.
 inline const std::string exampleline =

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "base/shortbytes.h"
@@ -19,6 +20,7 @@
 #include "base/spanwriter.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
+#include "vornuser/storeduser.h"
 #include "vornuser/userbuf.h"
 #include "vornuser/usertype.h"
 
@@ -143,17 +145,12 @@ inline constexpr auto heldpatterns = [] {
     return table;
 }();
 
-// The keys a user holds, as their letters: "1AX". The keys' text has key k's letter or a blank
-// at position k; it is read eight keys at a time.
-inline shortstring<32> heldkeys(const usertype& user) {
+// The keys a user holds, as their letters: "1AX"; read from the key set eight keys at a time.
+inline shortstring<32> heldkeys(std::span<const std::uint8_t, 4> keyset) {
     char letters[keyletters.size() + 8] = {};  // the last group's copy runs up to eight past
     std::size_t count = 0;
-    const char* keys = user.keys.storage().data();
     for (std::size_t group = 0; group < heldpatterns.size(); ++group) {
-        // Only positions inside the text count; past its end, none is held.
-        const std::size_t inside = std::min<std::size_t>(user.keys.size() - std::min(user.keys.size(), 8 * group), 8);
-        const unsigned held = bytesnot(keys + 8 * group, ' ') & ((1u << inside) - 1);
-        const heldletters& grouped = heldpatterns[group][held];
+        const heldletters& grouped = heldpatterns[group][keyset[group]];
         std::memcpy(letters + count, grouped.letters.data(), 8);
         count += grouped.count;
     }
@@ -168,44 +165,47 @@ struct maybeword {
 };
 
 // Hands the user's value of each column, in the columns' order, to out: out.integer(value),
-// out.text(shortstring), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
-// empty for nothing).
+// out.text(storedtext), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
+// empty for nothing). Each field is read from the stored record where it lies.
 template <typename Out>
-void eachvalue(std::uint16_t number, const usertype& user, Out& out) {
+void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
     out.integer(number);
-    out.text(user.name);
-    out.text(user.city);
-    out.text(user.alias);
-    out.text(user.phone);
-    out.integer(user.times);
-    out.word(maybeword{help(user.help)});
-    out.integer(user.help);
-    out.word(maybeword{video(user.video)});
-    out.integer(user.video);
-    for (bool flag : {user.hotkeys, user.notavail, user.fsr, user.nerd, user.noulist, user.badlogon, user.ibmchars,
-                      user.bored, user.more, user.configured, user.cls})
+    out.text(user.name());
+    out.text(user.city());
+    out.text(user.alias());
+    out.text(user.phone());
+    out.integer(user.times());
+    const std::uint8_t helplevel = user.help(), videomode = user.video();
+    out.word(maybeword{help(helplevel)});
+    out.integer(helplevel);
+    out.word(maybeword{video(videomode)});
+    out.integer(videomode);
+    for (bool flag : {user.hotkeys(), user.notavail(), user.fsr(), user.nerd(), user.noulist(), user.badlogon(),
+                      user.ibmchars(), user.bored(), user.more(), user.configured(), user.cls()})
         out.boolean(flag);
-    out.word(maybeword{access(user.priv)});
-    out.integer(user.priv);
-    out.integer(user.delflag);
-    out.integer(user.width);
-    out.integer(user.len);
-    out.integer(user.credit);
-    out.integer(user.debit);
-    out.word(maybeword{access(user.xp_priv)});
-    out.integer(user.xp_priv);
-    out.stamp(isostamp(user.xp_date));
-    out.integer(user.xp_mins);
-    out.integer(user.xp_flag);
-    out.stamp(isostamp(user.ludate));
-    out.letters(heldkeys(user).view());
-    out.integer(user.lang);
-    out.integer(user.def_proto);
-    out.integer(user.up);
-    out.integer(user.down);
-    out.text(user.msg);
-    out.text(user.files);
-    out.integer(user.compress);
+    const std::uint16_t priv = user.priv();
+    out.word(maybeword{access(priv)});
+    out.integer(priv);
+    out.integer(user.delflag());
+    out.integer(user.width());
+    out.integer(user.len());
+    out.integer(user.credit());
+    out.integer(user.debit());
+    const std::uint16_t xppriv = user.xp_priv();
+    out.word(maybeword{access(xppriv)});
+    out.integer(xppriv);
+    out.stamp(isostamp(user.xp_date()));
+    out.integer(user.xp_mins());
+    out.integer(user.xp_flag());
+    out.stamp(isostamp(user.ludate()));
+    out.letters(heldkeys(user.keyset()).view());
+    out.integer(user.lang());
+    out.integer(user.def_proto());
+    out.integer(user.up());
+    out.integer(user.down());
+    out.text(user.msg());
+    out.text(user.files());
+    out.integer(user.compress());
 }
 
 }  // namespace vorn

@@ -21,10 +21,10 @@ public:
     // as stored, plain ASCII) goes in one copy of its whole array; else a byte at a time, each as
     // its form has it. The whole array is looked at, past the text too, in a few steps with no
     // branch: what is found there only sends the text the slower way.
-    template <std::size_t Capacity>
-    void quoted(const shortstring<Capacity>& text) {
+    template <typename Text>
+    void quoted(const Text& text) {
         at_.put('"');
-        if (asciiasitis_ && noneof<Capacity>(text.storage().data(), '"', !stored_)) {
+        if (asciiasitis_ && noneof<Text::capacity>(text.storage().data(), '"', !stored_)) {
             at_.whole(text);
         } else {
             for (char c : text.view()) {
@@ -35,10 +35,11 @@ public:
         }
         at_.put("\",");
     }
-    // The keys: letters and blanks, which need no look.
-    void keys(const shortstring<keyletters.size()>& keys) {
+    // The keys: key k's letter or a blank at position k, eight keys a byte of the key set;
+    // letters and blanks need no look.
+    void keys(std::span<const std::uint8_t, 4> keyset) {
         at_.put('"');
-        at_.whole(keys);
+        for (std::size_t i = 0; i < keyset.size(); ++i) at_.first(keypatterns[i][keyset[i]], 8);
         at_.put("\",");
     }
     void emptyquoted() { at_.put("\"\","); }
@@ -84,46 +85,46 @@ private:
 
 }  // namespace
 
-[[gnu::flatten]] std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line) {
+[[gnu::flatten]] std::size_t writecsvline(const storeduser& user, csvform form, std::span<char, csvlinemax> line) {
     csvrow row(line.data(), form);
-    row.quoted(user.name);
-    row.quoted(user.city);
-    row.quoted(user.alias);
-    row.quoted(user.phone);
+    row.quoted(user.name());
+    row.quoted(user.city());
+    row.quoted(user.alias());
+    row.quoted(user.phone());
     row.emptyquoted();  // PASSWORD is never exported
-    row.number(user.times);
-    row.word(help(user.help));
-    row.word(video(user.video));
-    row.flag(user.hotkeys);
-    row.flag(user.notavail);
-    row.flag(user.fsr);
-    row.flag(user.nerd);
-    row.flag(user.noulist);
-    row.flag(user.badlogon);
-    row.flag(user.ibmchars);
-    row.flag(user.bored);
-    row.flag(user.more);
-    row.flag(user.configured);
-    row.flag(user.cls);
-    row.word(access(user.priv));
-    row.number(user.delflag);
-    row.number(user.width);
-    row.number(user.len);
-    row.number(user.credit);
-    row.number(user.debit);
-    row.word(access(user.xp_priv));
-    row.date(user.xp_date);
-    row.number(user.xp_mins);
-    row.number(user.xp_flag);
-    row.date(user.ludate);
-    row.keys(user.keys);
-    row.number(user.lang);
-    row.number(user.def_proto);
-    row.number(user.up);
-    row.number(user.down);
-    row.quoted(user.msg);
-    row.quoted(user.files);
-    row.lastnumber(user.compress);
+    row.number(user.times());
+    row.word(help(user.help()));
+    row.word(video(user.video()));
+    row.flag(user.hotkeys());
+    row.flag(user.notavail());
+    row.flag(user.fsr());
+    row.flag(user.nerd());
+    row.flag(user.noulist());
+    row.flag(user.badlogon());
+    row.flag(user.ibmchars());
+    row.flag(user.bored());
+    row.flag(user.more());
+    row.flag(user.configured());
+    row.flag(user.cls());
+    row.word(access(user.priv()));
+    row.number(user.delflag());
+    row.number(user.width());
+    row.number(user.len());
+    row.number(user.credit());
+    row.number(user.debit());
+    row.word(access(user.xp_priv()));
+    row.date(user.xp_date());
+    row.number(user.xp_mins());
+    row.number(user.xp_flag());
+    row.date(user.ludate());
+    row.keys(user.keyset());
+    row.number(user.lang());
+    row.number(user.def_proto());
+    row.number(user.up());
+    row.number(user.down());
+    row.quoted(user.msg());
+    row.quoted(user.files());
+    row.lastnumber(user.compress());
     return row.finish();
 }
 

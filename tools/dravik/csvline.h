@@ -12,8 +12,8 @@
 #include "dravik/columns.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
+#include "vornuser/storeduser.h"
 #include "vornuser/userbuf.h"
-#include "vornuser/usertype.h"
 
 namespace vorn {
 
@@ -71,6 +71,6 @@ struct csvform {
 // length. Texts are quoted, in the given form, with each double quote inside doubled so that
 // the line parses as 38 columns; the password column is always empty. The line is never cut,
 // however long the texts are.
-std::size_t writecsvline(const usertype& user, csvform form, std::span<char, csvlinemax> line);
+std::size_t writecsvline(const storeduser& user, csvform form, std::span<char, csvlinemax> line);
 
 }  // namespace vorn

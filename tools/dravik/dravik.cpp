@@ -9,7 +9,7 @@
 #include "common/userfileuse.h"
 #include "common/userscan.h"
 #include "runtime/textfile.h"
-#include "vornuser/unpack.h"
+#include "vornuser/storeduser.h"
 #include "vornuser/userfileerror.h"
 #include "vornuser/vornuser.h"
 
@@ -62,15 +62,14 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
     format.head(exportfile, style);
     if (first) con.writeln();
 
-    usertype user;
     const scanresult result = scanusers(
         con, [key](recordbytes record) { return keymatch(key, record); },
         [&](std::uint16_t number, recordbytes record) {
             // The name stands once the row is on its way: a stop by
             // a signal in between drops it, so that every name
             // shown is a row written.
-            unpackuser(record, user);
-            con.pendinglabelled("          Name: ", user.name);
+            const storeduser user(record);
+            con.pendinglabelled("          Name: ", user.name());
             format.row(exportfile, style, number, user);
             con.commitln();
         });

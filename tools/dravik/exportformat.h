@@ -12,7 +12,7 @@
 #include "base/spanwriter.h"
 #include "base/textform.h"
 #include "runtime/textfile.h"
-#include "vornuser/usertype.h"
+#include "vornuser/storeduser.h"
 
 namespace vorn {
 
@@ -36,7 +36,7 @@ struct exportformat {
     std::size_t linemax;            // its longest line, without the line end; 0: it has no lines
     bool forterminal;               // whether it may go to standard output on a terminal
     void (*head)(textfile& file, const exportstyle& style);
-    void (*row)(textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user);
+    void (*row)(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
     void (*tail)(textfile& file, const exportstyle& style);
     // Drops what an export begun and not ended holds besides the file.
     void (*abandon)();

@@ -25,7 +25,7 @@ constexpr exportformat formats[] = {
         csvlinemax,
         true,
         [](textfile& file, const exportstyle&) { file.writeln(csvheader); },
-        [](textfile& file, const exportstyle& style, std::uint16_t, const usertype& user) {
+        [](textfile& file, const exportstyle& style, std::uint16_t, const storeduser& user) {
             file.buildline<csvlinemax>([&](std::span<char, csvlinemax> line) {
                 return writecsvline(user, {style.texts, style.isodates}, line);
             });
@@ -43,7 +43,7 @@ constexpr exportformat formats[] = {
         jsonlinemax,
         true,
         nohead,
-        [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
+        [](textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user) {
             file.buildline<jsonlineroom>(
                 [&](std::span<char, jsonlineroom> line) { return writejsonline(number, user, line, style.asciionly); });
         },
@@ -62,7 +62,7 @@ constexpr exportformat formats[] = {
         [](textfile& file, const exportstyle& style) {
             sqlpreamble(style.table, [&](const auto&... pieces) { file.writeln(pieces...); });
         },
-        [](textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user) {
+        [](textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user) {
             file.buildline<sqllinemax>([&](std::span<char, sqllinemax> line) {
                 return writesqlline(number, user, style.table, style.texts, line);
             });

@@ -10,6 +10,7 @@
 #include "base/decimal.h"
 #include "base/spanwriter.h"
 #include "base/textform.h"
+#include "dravik/columns.h"
 #include "dravik/pagescript.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
@@ -169,33 +170,29 @@ void head(textfile& file, const exportstyle&) {
     file.writeln("<script type=\"application/json\" id=\"users\">[");
 }
 
-void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const usertype& user) {
-    const std::string name = glyphtext(user.name.view()), city = glyphtext(user.city.view());
-    const std::string stamp(isostamp(user.ludate).view());
+void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const storeduser& user) {
+    const std::string name = glyphtext(user.name().view()), city = glyphtext(user.city().view());
+    const std::string stamp(isostamp(user.ludate()).view());
     const std::string logon = stamp.empty() ? "" : stamp.substr(0, 10) + " " + stamp.substr(11, 5);
-    std::string keys;
-    for (std::size_t k = 0; k < keyletters.size() && k < user.keys.size(); ++k) {
-        if (user.keys.view()[k] == ' ') continue;
-        keys += keyletters[k];
-        ++countsofpage().keys[k];
-    }
-    const std::string_view level = access(user.priv);
+    const std::string keys(heldkeys(user.keyset()).view());
+    for (char letter : keys) ++countsofpage().keys[keyletters.find(letter)];
+    const std::uint16_t times = user.times(), priv = user.priv();
+    const std::string_view level = access(priv);
     file.writeln(countsofpage().users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
-                 scriptstring(glyphtext(user.alias.view())), ",", scriptstring(city), ",", number(user.times), ",",
-                 number(user.priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
-                 number(user.up), ",", number(user.down), "]");
+                 scriptstring(glyphtext(user.alias().view())), ",", scriptstring(city), ",", number(times), ",",
+                 number(priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
+                 number(user.up()), ",", number(user.down()), "]");
     ++countsofpage().users;
-    if (user.delflag != 0) ++countsofpage().deleted;
+    if (user.delflag() != 0) ++countsofpage().deleted;
     if (!stamp.empty()) {
         const int year = std::stoi(stamp.substr(0, 4)), month = std::stoi(stamp.substr(5, 2));
         ++countsofpage().logondays[daysof(year, month, std::stoi(stamp.substr(8, 2)))];
         ++countsofpage().logonmonths[year * 12L + month - 1];
     }
-    const long times = user.times;
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
     ++countsofpage().callbands[band];
-    ++countsofpage().levels[user.priv];
-    addcaller({user.times, usernumber, name, city, logon});
+    ++countsofpage().levels[priv];
+    addcaller({times, usernumber, name, city, logon});
 }
 
 void tail(textfile& file, const exportstyle&) {

@@ -15,7 +15,7 @@ namespace vorn::htmlpage {
 // Starts the page: its head, and the data of the users that follows.
 void head(textfile& file, const exportstyle& style);
 // Writes the user's data, and counts the user in the figures and charts.
-void row(textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user);
+void row(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
 // Ends the data, and writes the figures, the charts, the top callers, the table and the script.
 void tail(textfile& file, const exportstyle& style);
 // Forgets what was counted for a page that was not ended.

@@ -110,8 +110,8 @@ public:
     }
     // A text that JSON takes as it is (printable ASCII but the quote and the backslash) goes in
     // one copy of its whole array; else a byte at a time, each as JSON has it.
-    template <std::size_t Capacity>
-    void text(const shortstring<Capacity>& text) {
+    template <typename Text>
+    void text(const Text& text) {
         name();
         at_.put('"');
         if (everybytein(asisinjson, text.view())) {
@@ -170,7 +170,7 @@ private:
 
 }  // namespace
 
-[[gnu::flatten]] std::size_t writejsonline(std::uint16_t number, const usertype& user,
+[[gnu::flatten]] std::size_t writejsonline(std::uint16_t number, const storeduser& user,
                                            std::span<char, jsonlineroom> line, bool asciionly) {
     // The line's room is proved at compile time (jsonlinemax) for the widest value of every
     // column, each text byte taking six, and the copies of a known size run at most

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "dravik/columns.h"
-#include "vornuser/usertype.h"
+#include "vornuser/storeduser.h"
 
 namespace vorn {
 
@@ -49,7 +49,7 @@ inline constexpr std::size_t jsonlineroom = jsonlinemax + jsonnamecopy;
 // Writes user number's object, without a line end, at the start of line; returns its length.
 // asciionly writes every character past ASCII as its \uXXXX escape (for a terminal that takes
 // no UTF-8).
-std::size_t writejsonline(std::uint16_t number, const usertype& user, std::span<char, jsonlineroom> line,
+std::size_t writejsonline(std::uint16_t number, const storeduser& user, std::span<char, jsonlineroom> line,
                           bool asciionly = false);
 
 }  // namespace vorn

@@ -27,10 +27,11 @@ public:
     }
     // Text of at most shortmax bytes, in one copy of a known size.
     void putsmall(std::string_view text) { at_ = putshort(at_, text); }
-    // A short string's whole array in one copy; only its text counts.
-    template <std::size_t Capacity>
-    void whole(const shortstring<Capacity>& text) {
-        std::memcpy(at_, text.storage().data(), Capacity);
+    // A text's whole array (a short string's, or a stored field's) in one copy; only its text
+    // counts.
+    template <typename Text>
+    void whole(const Text& text) {
+        std::memcpy(at_, text.storage().data(), Text::capacity);
         at_ += text.size();
     }
     // All of an array in one copy; only its first count bytes count.

@@ -40,8 +40,8 @@ public:
     // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
     // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
     // time in its form.
-    template <std::size_t Capacity>
-    void text(const shortstring<Capacity>& text) {
+    template <typename Text>
+    void text(const Text& text) {
         comma();
         at_.put('\'');
         if (keepscontrols_ && everybytein(asis_, text.view())) {
@@ -117,7 +117,7 @@ private:
 
 }  // namespace
 
-[[gnu::flatten]] std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table,
+[[gnu::flatten]] std::size_t writesqlline(std::uint16_t number, const storeduser& user, std::string_view table,
                                           textform form, std::span<char, sqllinemax> line) {
     sqlrow row(line.data(), form);
     row.put("INSERT INTO \"");

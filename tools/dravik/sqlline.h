@@ -11,7 +11,7 @@
 
 #include "base/textform.h"
 #include "dravik/columns.h"
-#include "vornuser/usertype.h"
+#include "vornuser/storeduser.h"
 
 namespace vorn {
 
@@ -91,7 +91,7 @@ inline constexpr std::string_view sqlend = "COMMIT;";
 // Writes user number's INSERT into table, without a line end, at the start of line; returns its
 // length. Texts are in the given form: UTF-8, or made safe for a terminal. table is a plain
 // name of at most tablenamemax characters.
-std::size_t writesqlline(std::uint16_t number, const usertype& user, std::string_view table, textform form,
+std::size_t writesqlline(std::uint16_t number, const storeduser& user, std::string_view table, textform form,
                          std::span<char, sqllinemax> line);
 
 }  // namespace vorn

@@ -109,8 +109,8 @@ public:
     void integer(Integer value) {
         check(worksheet_write_number(stateofbook().sheet, row_, next(), static_cast<double>(value), nullptr), *file_);
     }
-    template <std::size_t Capacity>
-    void text(const shortstring<Capacity>& text) {
+    template <typename Text>
+    void text(const Text& text) {
         string(celltext(text.view()));
     }
     void letters(std::string_view letters) { string(std::string(letters)); }
@@ -210,7 +210,7 @@ void head(textfile& file, const exportstyle&) {
     stateofbook().rows = 1;
 }
 
-void row(textfile& file, const exportstyle&, std::uint16_t number, const usertype& user) {
+void row(textfile& file, const exportstyle&, std::uint16_t number, const storeduser& user) {
     rowcells cells(stateofbook().rows, file);
     eachvalue(number, user, cells);
     ++stateofbook().rows;

@@ -14,7 +14,7 @@ namespace vorn::xlsxbook {
 // Starts the workbook: the sheet, its header row, bold and frozen, and its columns' widths.
 void head(textfile& file, const exportstyle& style);
 // Writes the user's row.
-void row(textfile& file, const exportstyle& style, std::uint16_t number, const usertype& user);
+void row(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
 // Ends the workbook, with an autofilter over the rows, and writes its bytes to file.
 void tail(textfile& file, const exportstyle& style);
 // Drops a workbook that was started and not ended, and its scratch folder.

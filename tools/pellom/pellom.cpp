@@ -4,7 +4,7 @@
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
-#include "vornuser/unpack.h"
+#include "vornuser/storeduser.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -60,14 +60,15 @@ int pellom(console& con, const pellomrun& run) {
     startuserfile(run);
     const char key = selectkey(con, run.key);
     con.writeln();
-    // A listing shows the name alone, so no more of a record is unpacked.
+    // A listing shows the name alone, read where it lies in the record.
     const scanresult result = scanusers(
         con, [key](recordbytes user) { return keymatch(key, user); },
-        [&](std::uint16_t number, recordbytes user) {
+        [&](std::uint16_t number, recordbytes record) {
+            const auto name = storeduser(record).name();
             if (run.numbers) {
-                con.writeln(numbercolumn(number).view(), "Name: ", boardtext{unpackname(user)});
+                con.writeln(numbercolumn(number).view(), "Name: ", boardtext{name.view()});
             } else {
-                con.writelabelled("          Name: ", unpackname(user));
+                con.writelabelled("          Name: ", name);
             }
         });
     reportscan(run, result);
