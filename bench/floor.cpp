@@ -3,12 +3,15 @@
 //   record  opens USER.BBS, takes the stride from record 0 and reads every record at its
 //           offset with one pread each (the system calls of a reader without a buffer);
 //   block   reads whole records 64 KiB at a time;
+//   stable  the same, each block read twice, with a wait for a write under way between the
+//           reads (where the file system gives one) and the two compared: the least a reader
+//           must do to promise that no record it hands on was half written;
 //   limit   reads the file through 64 KiB at a time, with no notion of records.
 // It writes one buffered line per reported user to the console and, when exporting, to
 // USER.CSV. Line lengths come from the totals the tool wrote, spread evenly over the users,
 // so the bytes written are the same.
 //
-// usage: floor record|block|limit <scanned> <reported> <console bytes> <csv bytes, or -1>
+// usage: floor record|block|stable|limit <scanned> <reported> <console bytes> <csv bytes, or -1>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -87,16 +90,23 @@ std::uint64_t readrecords(int fd, const totals& t) {
     return users;
 }
 
-std::uint64_t readblocks(int fd, const totals& t) {
+std::uint64_t readblocks(int fd, const totals& t, bool twice) {
     const std::uint64_t length = recordlength(fd);
     if (length == 0) return 0;
     const std::uint64_t wanted = std::min<std::uint64_t>(length, 240);
     const std::uint64_t perblock = buffersize / length;
-    static std::uint8_t block[buffersize];
+    static std::uint8_t block[buffersize], check[buffersize];
     std::uint64_t users = 0;
     while (users < 65536) {
-        const ssize_t got = ::pread(fd, block, perblock * length, static_cast<off_t>(users * length));
+        const auto at = static_cast<off_t>(users * length);
+        const ssize_t got = ::pread(fd, block, perblock * length, at);
         if (got < 0) break;
+        if (twice) {
+            (void)::lseek(fd, 0, SEEK_DATA);  // waits for a write under way on ext4 and tmpfs
+            if (::pread(fd, check, perblock * length, at) != got ||
+                std::memcmp(block, check, static_cast<std::size_t>(got)) != 0)
+                break;
+        }
         std::uint64_t whole = 0;
         while (whole < perblock && whole * length + wanted <= static_cast<std::uint64_t>(got)) ++whole;
         if (whole == 0) break;
@@ -135,9 +145,10 @@ int main(int argc, char** argv) {
     std::uint64_t users = 0;
     const int userfile = ::open("USER.BBS", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (userfile >= 0) {
-        users = mode == "record"  ? readrecords(userfile, t)
-                : mode == "block" ? readblocks(userfile, t)
-                                  : readthrough(userfile, t);
+        users = mode == "record"   ? readrecords(userfile, t)
+                : mode == "block"  ? readblocks(userfile, t, false)
+                : mode == "stable" ? readblocks(userfile, t, true)
+                                   : readthrough(userfile, t);
         ::close(userfile);
     }
     // The lines that are not per user (counts) make up the rest of the totals.

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "frame/program.h"
 #include "harness/programrun.h"
@@ -65,7 +67,8 @@ namespace {
 
 // Runs the program's main as main does, with the answer on standard input, and returns how
 // many allocations it made.
-long allocationsof(const vorntest::program& which, const std::string& answer, const vorntest::tempdir& dir) {
+long allocationsof(const vorntest::program& which, const std::string& answer, const vorntest::tempdir& dir,
+                   std::span<const char* const> args = {}) {
     if (::chdir(dir.path().c_str()) != 0) return -1;
     dir.write("answer.txt", answer);
     const int in = ::open("answer.txt", O_RDONLY);
@@ -74,7 +77,7 @@ long allocationsof(const vorntest::program& which, const std::string& answer, co
     ::close(in);
     ::close(out);
     counting = true;
-    const int code = which.main({});
+    const int code = which.main(args);
     counting = false;
     return code == 0 ? allocations.load() : -1;
 }
@@ -102,6 +105,17 @@ TEST(Allocation, NoneWhileTheProgramsRun) {
     const std::string console = dir.read("console.txt").value_or("");
     EXPECT_NE(console.find(" users scanned, \r\n"), std::string::npos);
     EXPECT_EQ(dir.read("USER.CSV").value_or("").substr(0, 5), "NAME,");
+
+    // Nor the exports of lines in every format, each replacing its file or to standard output.
+    using line = std::vector<const char*>;
+    for (const line& args : {line{"all"}, line{"-F", "jsonl", "all"}, line{"-F", "sql", "all"},
+                             line{"-F", "jsonl", "-o", "-", "all"}, line{"--utf8", "-o", "OUT.CSV", "X"}}) {
+        EXPECT_EXIT(::_exit(allocationsof(vorntest::dravik, "", dir, args) == 0 ? 0 : 1), testing::ExitedWithCode(0),
+                    "")
+            << "dravik " << args[0] << " ... " << args.back();
+    }
+    EXPECT_NE(dir.read("USER.SQL").value_or("").find("INSERT INTO"), std::string::npos);
+    EXPECT_NE(dir.read("OUT.CSV").value_or("").find("NAME,"), std::string::npos);
 #endif
 }
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/spanwriter.h"
 #include "base/textform.h"
@@ -20,6 +22,8 @@ namespace vorn::xlsxbook {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::size_t rowbuffersize = std::size_t{256} * 1024;
 
 // A folder of the run's own beside the system's temporary files, which only its owner can enter,
 // and which it removes with what it holds.
@@ -71,7 +75,8 @@ struct workbookstate {
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     lxw_format* stamp = nullptr;
-    lxw_row_t rows = 0;  // the rows written, the header among them
+    lxw_row_t rows = 0;                                              // the rows written, the header among them
+    std::vector<char> rowbuffer = std::vector<char>(rowbuffersize);  // the library's row file's
 };
 // Made on the first workbook, never destroyed: nothing is registered to run at exit, so that a
 // run without a workbook allocates nothing.
@@ -195,6 +200,11 @@ void head(textfile& file, const exportstyle&) {
     properties.created = 315532800;
     check(workbook_set_properties(stateofbook().book, &properties), file);
     stateofbook().sheet = workbook_add_worksheet(stateofbook().book, "users");
+    // The rows go to the library's scratch file through a buffer of its own, sized for a row
+    // of every user rather than the stream's 4 KiB: a tenth of the system calls.
+    if (stateofbook().sheet && stateofbook().sheet->optimize_tmpfile)
+        std::setvbuf(stateofbook().sheet->optimize_tmpfile, stateofbook().rowbuffer.data(), _IOFBF,
+                     stateofbook().rowbuffer.size());
     stateofbook().bold = workbook_add_format(stateofbook().book);
     stateofbook().stamp = workbook_add_format(stateofbook().book);
     if (!stateofbook().sheet || !stateofbook().bold || !stateofbook().stamp)
