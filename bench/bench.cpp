@@ -7,12 +7,16 @@
 // the ratio of tool to each floor.
 //
 // Then the goals, on 65,536 users, each a median over paired runs (the two sides in turn) with
-// the goal beside it: the exports and listings against the block floor; JSON lines and SQL
-// against the CSV export of the same users, written to the null device (and, without a goal,
-// replacing their files on disk); --utf8 against plain, on plain ASCII names and on
-// names full of code page 437 letters; an export into a blocking pipe against the same export
-// into a file; pellom on a terminal (a pseudo-terminal) against cat writing the same bytes to
-// one. Last, the instructions per user, from callgrind where valgrind is installed.
+// the goal beside it: the exports and listings against the stable-read floor (every block read
+// twice, as a reader that never hands on a torn record must where nothing cheaper proves a
+// block whole) and, for what it is, the block floor; JSON lines and SQL against the CSV export
+// of the same users, written to the null device (and, without a goal, replacing their files on
+// disk); --utf8 against plain, on plain ASCII names and on names full of code page 437 letters;
+// an export into a blocking pipe against the same export into a file; pellom on a terminal (a
+// pseudo-terminal) against cat writing the same bytes to one; the spreadsheet against the same
+// sheet written by Python's XlsxWriter (bench/xlsxwriter_sheet.py) where Debian's
+// python3-xlsxwriter is installed; the peak memory of every format, 1, 1,000 and 65,536 users.
+// Last, the instructions per user of every format, from callgrind where valgrind is installed.
 //
 // usage: bench [runs per case, default 21] [only the files whose name has this text]
 // The programs timed are the ones built beside the benchmark, or those in the folder
@@ -34,7 +38,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "invent/invent.h"
@@ -298,30 +304,70 @@ std::optional<double> instructions(const std::vector<std::string>& command, cons
     return std::nullopt;
 }
 
+// The peak resident memory of dravik exporting in each format: 1 user, 1,000 users and 65,536.
+// The fixed buffers (a block of the user file, the export's, the console's) are touched in full
+// only by a file long enough to fill them: flat means no more past that.
+void memorygoals(const programs& p, const fs::path& one, const fs::path& thousand, const fs::path& full) {
+    std::printf("\npeak memory of dravik (KiB; goal: flat, within 64 KiB from 1,000 users on):\n");
+    std::printf("  %-9s %8s %8s %8s %10s %10s\n", "format", "1", "1,000", "65,536", "1 to all", "1,000 to all");
+    for (const char* format : {"csv", "jsonl", "sql", "xlsx", "html"}) {
+        if (!takes(p.dravik, {"-F", format}, one)) {
+            std::printf("  -F %-6s not run: options not taken\n", format);
+            continue;
+        }
+        const std::vector<std::string> command{p.dravik, "-q", "-F", format, "all"};
+        const long few = peakmemory(command, one, one / "all.txt"),
+                   some = peakmemory(command, thousand, thousand / "all.txt"),
+                   many = peakmemory(command, full, full / "all.txt");
+        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld %+10ld  %s\n", format, few, some, many, many - few, many - some,
+                    many - some <= 64 ? "met" : "NOT MET");
+    }
+}
+
+// The same sheet written by Python's XlsxWriter, from the JSON Lines of the same users; nothing
+// where Debian's python3-xlsxwriter is not installed.
+std::optional<runner> pythonsheet(const programs& p, const fs::path& dir, const fs::path& answer) {
+    const char* python = "/usr/bin/python3";
+    const pid_t pid = ::fork();
+    if (pid == 0) execin({python, "-c", "import xlsxwriter"}, dir, answer, ::open("/dev/null", O_WRONLY));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    runonce({p.dravik, "-q", "-F", "jsonl", "all"}, dir, answer, "/dev/null");
+    const std::vector<std::string> command{python, XLSXWRITER_SHEET, (dir / "USER.JSONL").string(),
+                                           (dir / "python.xlsx").string()};
+    return runner([=] { return runonce(command, dir, answer, "/dev/null"); });
+}
+
 void goals(int runs, const programs& p, const fs::path& work) {
     const filecase full{"65,536 users", 65536, 12};
-    const fs::path dir = work / "goals", cp437 = work / "goals-cp437", one = work / "goals-one";
-    for (const fs::path& d : {dir, cp437, one}) fs::create_directories(d);
+    const fs::path dir = work / "goals", cp437 = work / "goals-cp437", one = work / "goals-one",
+                   thousand = work / "goals-thousand";
+    for (const fs::path& d : {dir, cp437, one, thousand}) fs::create_directories(d);
     writeusers(dir / "USER.BBS", full);
     writeusers(cp437 / "USER.BBS", full, true);
     writeusers(one / "USER.BBS", {"1 user", 1, 12});
+    writeusers(thousand / "USER.BBS", {"1,000 users", 1000, 12});
+    invent::writebytes((thousand / "all.txt").string(), "\n");
     const fs::path all = dir / "all.txt", keyx = dir / "keyx.txt";
     invent::writebytes(all.string(), "\n");
     invent::writebytes(keyx.string(), "X\n");
     invent::writebytes((cp437 / "all.txt").string(), "\n");
     invent::writebytes((one / "all.txt").string(), "\n");
+    invent::writebytes((one / "keyx.txt").string(), "X\n");
 
     // A run of command in folder d with the answer of all users, to the null device.
     auto todevnull = [&](std::vector<std::string> command, const fs::path& d, const fs::path& answer) -> runner {
         return [=] { return runonce(command, d, answer, "/dev/null"); };
     };
-    // The block floor writing what command writes, learnt from one run.
-    auto floorof = [&](const std::vector<std::string>& command, const fs::path& answer, bool exports) -> runner {
+    // The floor of this mode writing what command writes, learnt from one run.
+    auto floorof = [&](const char* mode, const std::vector<std::string>& command, const fs::path& answer,
+                       bool exports) -> runner {
         const fs::path captured = dir / "console.txt";
         runonce(command, dir, answer, captured.c_str());
         const auto [scanned, reported] = counts(captured);
         const std::string csv = exports ? std::to_string(fs::file_size(dir / "USER.CSV")) : "-1";
-        return todevnull({p.floor, "block", std::to_string(scanned), std::to_string(reported),
+        return todevnull({p.floor, mode, std::to_string(scanned), std::to_string(reported),
                           std::to_string(fs::file_size(captured)), csv},
                          dir, answer);
     };
@@ -334,16 +380,24 @@ void goals(int runs, const programs& p, const fs::path& work) {
     std::printf("\ngoals, 65,536 users (stride 12), %d paired runs each:\n", runs);
     std::printf("%-34s %-26s %8s %8s %5s %5s %5s  %s\n", "case", "against", "ms", "ms", "min", "med", "max",
                 "goal (median)");
-    printgoal("dravik all (CSV)", "block floor",
-              paired(runs, todevnull({p.dravik}, dir, all), floorof({p.dravik}, all, true)), 1.3);
-    printgoal("pellom all", "block floor",
-              paired(runs, todevnull({p.pellom}, dir, all), floorof({p.pellom}, all, false)), 1.2);
-    printgoal("pellom key X", "block floor",
-              paired(runs, todevnull({p.pellom}, dir, keyx), floorof({p.pellom}, keyx, false)), 1.2);
+    // The listings and the export against the floor that reads every block twice, as a reader
+    // that never hands on a torn record must where no cheaper proof holds; and, for what it
+    // is, against the floor that reads each block once.
+    const std::tuple<const char*, std::vector<std::string>, fs::path, bool, double> scans[] = {
+        {"dravik all (CSV)", {p.dravik}, all, true, 1.15},
+        {"pellom all", {p.pellom}, all, false, 1.1},
+        {"pellom key X", {p.pellom}, keyx, false, 1.1},
+    };
+    for (const auto& [what, command, answer, exports, goal] : scans) {
+        printgoal(what, "stable-read floor",
+                  paired(runs, todevnull(command, dir, answer), floorof("stable", command, answer, exports)), goal);
+        printgoal("  the same", "block floor",
+                  paired(runs, todevnull(command, dir, answer), floorof("block", command, answer, exports)), 0);
+    }
     // The formats against the CSV: their own cost, written to the null device, with the goal;
     // then as a run that replaces the export on disk, where writing three times the bytes (JSON
     // Lines) and making them reach the disk weigh in, shown for what it is.
-    for (const char* format : {"jsonl", "sql"}) {
+    for (const auto& [format, goal] : {std::pair{"jsonl", 1.4}, std::pair{"sql", 1.3}}) {
         const std::string what = std::string("dravik -F ") + format + " -o - all";
         printgoal(what.c_str(), "dravik -o - all (CSV)",
                   ifknown(p.dravik, {"-F", format},
@@ -351,7 +405,7 @@ void goals(int runs, const programs& p, const fs::path& work) {
                               return paired(runs, todevnull({p.dravik, "-F", format, "-o", "-", "all"}, dir, all),
                                             todevnull({p.dravik, "-o", "-", "all"}, dir, all));
                           }),
-                  1.5);
+                  goal);
         printgoal("  the same, replacing its file", "dravik all, replacing",
                   ifknown(p.dravik, {"-F", format},
                           [&] {
@@ -395,6 +449,21 @@ void goals(int runs, const programs& p, const fs::path& work) {
                       }),
                   1.5);
     }
+    // The spreadsheet against the same sheet written in Python: a few pairs, as Python's side
+    // takes seconds.
+    if (const std::optional<runner> python = pythonsheet(p, dir, all)) {
+        printgoal("dravik -F xlsx all", "Python XlsxWriter, same",
+                  ifknown(p.dravik, {"-F", "xlsx"},
+                          [&] {
+                              return paired(std::min(runs, 3),
+                                            todevnull({p.dravik, "-q", "-F", "xlsx", "all"}, dir, all), *python);
+                          }),
+                  0.1);
+    } else {
+        std::printf("%-34s %-26s %31s\n", "dravik -F xlsx all", "Python XlsxWriter, same",
+                    "not run: python3-xlsxwriter is not installed");
+    }
+    memorygoals(p, one, thousand, dir);
 
     std::printf("\ninstructions per user (callgrind; 65,536 users less 1 user, over 65,535):\n");
     if (!fs::exists("/usr/bin/valgrind")) {
@@ -405,11 +474,19 @@ void goals(int runs, const programs& p, const fs::path& work) {
         {"dravik all (CSV)", {p.dravik}},
         {"dravik -F jsonl all", {p.dravik, "-F", "jsonl", "all"}},
         {"dravik -F sql all", {p.dravik, "-F", "sql", "all"}},
+        {"dravik -F xlsx all", {p.dravik, "-F", "xlsx", "all"}},
+        {"dravik -F html all", {p.dravik, "-F", "html", "all"}},
         {"pellom all", {p.pellom}},
+        {"pellom key X", {p.pellom}},
     };
     for (const auto& [what, command] : counted) {
-        const std::optional<double> many = instructions(command, dir, all),
-                                    few = instructions(command, one, one / "all.txt");
+        const fs::path& answer = std::string_view(what) == "pellom key X" ? keyx : all;
+        if (command.size() > 1 && !takes(p.dravik, {command[1], command[2]}, dir)) {
+            std::printf("  %-22s not counted: options not taken\n", what);
+            continue;
+        }
+        const std::optional<double> many = instructions(command, dir, answer),
+                                    few = instructions(command, one, one / answer.filename());
         if (many && few)
             std::printf("  %-22s %8.0f\n", what, (*many - *few) / 65535.0);
         else
