@@ -21,7 +21,8 @@
 // usage: bench [runs per case, default 21] [only the files whose name has this text]
 // The programs timed are the ones built beside the benchmark, or those in the folder
 // BENCH_PROGRAMS names (an earlier build, to compare against); goals a build's programs do not
-// know are shown as not run.
+// know are shown as not run. BENCH_NOCOUNT set leaves out the count of instructions, which
+// does not change from run to run.
 // (run by: cmake --workflow --preset bench)
 #include <fcntl.h>
 #include <poll.h>
@@ -468,6 +469,10 @@ void goals(int runs, const programs& p, const fs::path& work) {
     std::printf("\ninstructions per user (callgrind; 65,536 users less 1 user, over 65,535):\n");
     if (!fs::exists("/usr/bin/valgrind")) {
         std::printf("  not counted: valgrind is not installed\n");
+        return;
+    }
+    if (std::getenv("BENCH_NOCOUNT")) {
+        std::printf("  not counted: BENCH_NOCOUNT is set\n");
         return;
     }
     const std::pair<const char*, std::vector<std::string>> counted[] = {

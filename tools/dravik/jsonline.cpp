@@ -128,9 +128,11 @@ public:
     }
     void boolean(bool value) {
         name();
-        // Five bytes either way, of which "true" counts four.
-        static constexpr std::array<char, 5> yes{'t', 'r', 'u', 'e', ' '}, no{'f', 'a', 'l', 's', 'e'};
-        at_.first(value ? yes : no, value ? 4 : 5);
+        // Five bytes either way, of which "true" counts four; chosen by index, not by a branch,
+        // which the flags of real users, set at random, would send the wrong way half the time.
+        static constexpr std::array<std::array<char, 5>, 2> words{
+            {{'f', 'a', 'l', 's', 'e'}, {'t', 'r', 'u', 'e', ' '}}};
+        at_.first(words[value], 5u - value);
     }
     // A stamp is all of its array or nothing.
     void stamp(const shortstring<isostampwidth>& stamp) {

@@ -58,7 +58,9 @@ public:
     }
     void boolean(bool value) {
         comma();
-        at_.put(value ? "'1'" : "'0'");
+        at_.put('\'');
+        at_.put(static_cast<char>('0' + value));  // no branch: flags are set at random
+        at_.put('\'');
     }
     // A stamp is all of its array or nothing.
     void stamp(const shortstring<isostampwidth>& stamp) {
