@@ -489,9 +489,15 @@ TEST(BoardWritingMeanwhile, RecordWrittenAcrossAPageIsNotReadHalfWay) {
     std::vector<std::pair<std::string, std::string> > systems = {{"the temporary folder's", temporary.path()}};
     const std::string shm = "/dev/shm/vorn-stalled-" + std::to_string(::getpid());
     if (std::filesystem::create_directory(shm)) systems.emplace_back("tmpfs (/dev/shm)", shm);
+    enum class readway { scan, scanopenedbefore, single };
     for (const auto& [name, folder] : systems) {
-        for (bool scan : {true, false}) {  // pellom's and dravik's scan, and sarnet's single read
-            SCOPED_TRACE(name + (scan ? ", a scan" : ", a single read"));
+        // pellom's and dravik's scan, opened once the write has stalled or before it began, and
+        // sarnet's single read.
+        for (readway how : {readway::scan, readway::scanopenedbefore, readway::single}) {
+            const bool scan = how != readway::single;
+            SCOPED_TRACE(name + (how == readway::scan               ? ", a scan"
+                                 : how == readway::scanopenedbefore ? ", a scan opened before the write"
+                                                                    : ", a single read"));
             const std::string path = folder + "/USER.BBS";
             std::string userfile;
             for (std::uint32_t n = 0; n < 40; ++n) userfile += letterrecord('A');
@@ -501,6 +507,10 @@ TEST(BoardWritingMeanwhile, RecordWrittenAcrossAPageIsNotReadHalfWay) {
             }
             const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
+            vorn::vornuserstartup();
+            vorn::useuserfile(path.c_str());
+            std::optional<vorn::userfilescan> held;
+            if (how == readway::scanopenedbefore) held.emplace();  // the open's own wait is past
             // Record 17 crosses the file's first page; the board writes 200 of its bytes, and
             // waits for the rest.
             stalledwrite write(fd, std::uint64_t{17} * 240, letterrecord('Z'), 200);
@@ -513,10 +523,7 @@ TEST(BoardWritingMeanwhile, RecordWrittenAcrossAPageIsNotReadHalfWay) {
             // The reader reads meanwhile; the board finishes its write a little later.
             std::optional<std::string> read17;
             std::thread reader([&] {
-                vorn::vornuserstartup();
-                vorn::useuserfile(path.c_str());
-                std::optional<vorn::userfilescan> held;
-                if (scan) held.emplace();
+                if (how == readway::scan) held.emplace();
                 for (std::uint16_t n = 0; n < 40; ++n) {
                     if (!scan && n != 17) continue;
                     const std::optional<vorn::recordbytes> record = vorn::readvornrecord(n);
@@ -526,6 +533,7 @@ TEST(BoardWritingMeanwhile, RecordWrittenAcrossAPageIsNotReadHalfWay) {
             std::this_thread::sleep_for(200ms);
             write.finish();
             reader.join();
+            held.reset();
             vorn::useuserfile(nullptr);
             ::close(fd);
             EXPECT_EQ(write.written(), 240);

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Runs the programs of two builds side by side on the same user files and command lines, and
 reports every case where standard output, standard error, a file left in the directory or the
-exit code differ. For a change meant to leave behaviour as it was:
+exit code differ (a spreadsheet compared by its members unzipped, a page with its nonce as one
+word). For a change meant to leave behaviour as it was:
 
     tests/tools/comparebuilds.py OLD_BUILD NEW_BUILD
 
 Each build is a build directory holding tools/{sarnet,pellom,dravik}/<program>. Exit status 0
 when every case is identical, 1 otherwise."""
+import io
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 RECORD = 240
 SAMPLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sample", "USER.BBS")
@@ -55,7 +59,21 @@ COMMANDS = [
     ("dravik", ["-F", "xml"], ""), ("dravik", ["--table=t"], ""), ("dravik", ["-Fjsonl", "--dates=iso"], ""),
     ("dravik", ["--table=t", "--help"], ""), ("dravik", ["--help"], ""), ("dravik", ["-F", "jsonl"], "\n"),
     ("dravik", ["-f", "missing.bbs", "all"], ""), ("dravik", ["A", "B"], ""), ("dravik", ["--f=x"], ""),
+    ("dravik", ["-F", "jsonl", "-o", "-", "all"], ""), ("dravik", ["--utf8", "-o", "-", "X"], ""),
+    ("dravik", ["-F", "sql", "--dates=iso", "all"], ""), ("dravik", ["-F", "xlsx", "all"], ""),
+    ("dravik", ["-q", "-F", "xlsx", "-o", "-", "all"], ""), ("dravik", ["-F", "html", "all"], ""),
+    ("dravik", ["-q", "-F", "html", "-o", "-", "A"], ""),
 ]
+
+
+def comparable(data):
+    """What of an output two builds must agree on: a spreadsheet's members as they read once
+    unzipped (how hard they are deflated may differ), a page with its nonce, made anew for every
+    page, as one word; anything else as it is."""
+    if data.startswith(b"PK\x03\x04"):
+        with zipfile.ZipFile(io.BytesIO(data)) as book:
+            return tuple((info.filename, book.read(info)) for info in book.infolist())
+    return re.sub(rb"nonce-[A-Za-z0-9+/=_-]+|nonce=\"[A-Za-z0-9+/=_-]+\"", b"NONCE", data)
 
 
 def run(build, program, args, answer, userfile):
@@ -65,8 +83,8 @@ def run(build, program, args, answer, userfile):
             open(os.path.join(work, "USER.BBS"), "wb").write(userfile)
         binary = os.path.join(build, "tools", program, program)
         done = subprocess.run([binary] + args, input=answer.encode(), cwd=work, capture_output=True, timeout=120)
-        left = {name: open(os.path.join(work, name), "rb").read() for name in sorted(os.listdir(work))}
-        return done.returncode, done.stdout, done.stderr, left
+        left = {name: comparable(open(os.path.join(work, name), "rb").read()) for name in sorted(os.listdir(work))}
+        return done.returncode, comparable(done.stdout), done.stderr, left
     finally:
         shutil.rmtree(work)
 
