@@ -45,10 +45,22 @@ struct typerecorder {
         types.push_back(columntype::text);
     }
     void letters(std::string_view) { types.push_back(columntype::letters); }
-    void word(maybeword) { types.push_back(columntype::word); }
+    void word(const paddedword&) { types.push_back(columntype::word); }
     void boolean(bool) { types.push_back(columntype::boolean); }
     void stamp(std::string_view) { types.push_back(columntype::timestamp); }
 };
+
+// The words the rows copy whole are the board's words for every stored value.
+TEST(ExportColumns, PaddedWordsAreTheBoardsWordsForEveryValue) {
+    for (unsigned value = 0; value < 256; ++value) {
+        EXPECT_EQ(helpword(static_cast<std::uint8_t>(value)).view(), help(static_cast<std::uint16_t>(value))) << value;
+        EXPECT_EQ(videoword(static_cast<std::uint8_t>(value)).view(), video(static_cast<std::uint16_t>(value)))
+            << value;
+    }
+    for (unsigned priv = 0; priv < 65536; ++priv)
+        ASSERT_EQ(accessword(static_cast<std::uint16_t>(priv)).view(), access(static_cast<std::uint16_t>(priv)))
+            << priv;
+}
 
 TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
     typerecorder recorder;

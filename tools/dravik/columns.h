@@ -159,13 +159,56 @@ inline shortstring<32> heldkeys(std::span<const std::uint8_t, 4> keyset) {
     return result;
 }
 
-// A word of the CSV, or nothing where the CSV's cell is empty.
-struct maybeword {
-    std::string_view word;  // empty: nothing
+// A word of the exports (a help level's, a video mode's, a privilege level's) in one array of
+// a fixed size, so that it goes into a line in one copy of a known size, with no branch on its
+// length: the words of real users change from user to user. Only the first length bytes count;
+// length 0: no word, where the CSV's cell is empty.
+struct paddedword {
+    std::array<char, 16> bytes{};
+    std::uint8_t length = 0;
+
+    std::string_view view() const { return {bytes.data(), length}; }
+    bool empty() const { return length == 0; }
 };
 
+constexpr paddedword padded(std::string_view word) {
+    paddedword out;
+    std::copy(word.begin(), word.end(), out.bytes.begin());
+    out.length = static_cast<std::uint8_t>(word.size());
+    return out;
+}
+
+// The word of every value of a stored byte, as word gives it. Made at the first use: the words
+// are the board's functions' own, and nothing is registered to run at exit.
+inline std::array<paddedword, 256> wordsofbytes(std::string_view (*word)(std::uint16_t)) {
+    std::array<paddedword, 256> table{};
+    for (std::size_t value = 0; value < table.size(); ++value)
+        table[value] = padded(word(static_cast<std::uint16_t>(value)));
+    return table;
+}
+
+inline const paddedword& helpword(std::uint8_t level) {
+    static const std::array<paddedword, 256> table = wordsofbytes(help);
+    return table[level];
+}
+inline const paddedword& videoword(std::uint8_t mode) {
+    static const std::array<paddedword, 256> table = wordsofbytes(video);
+    return table[mode];
+}
+// The privilege levels' words by the level, entry 0 none: the level as access reads it.
+inline constexpr auto accesswords = [] {
+    std::array<paddedword, accessref.size() + 1> table{};
+    for (std::size_t i = 0; i < accessref.size(); ++i) table[i + 1] = padded(accessref[i]);
+    return table;
+}();
+inline const paddedword& accessword(std::uint16_t priv) {
+    const int level = static_cast<std::int16_t>(priv);
+    const bool named = level >= accessmin && level <= accessmax;
+    return accesswords[named ? static_cast<std::size_t>(level - accessmin + 1) : 0];
+}
+
 // Hands the user's value of each column, in the columns' order, to out: out.integer(value),
-// out.text(storedtext), out.letters(text), out.word(maybeword), out.boolean(bool) and out.stamp(stamp,
+// out.text(storedtext), out.letters(text), out.word(paddedword), out.boolean(bool) and out.stamp(stamp,
 // empty for nothing). Each field is read from the stored record where it lies.
 template <typename Out>
 void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
@@ -176,15 +219,15 @@ void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
     out.text(user.phone());
     out.integer(user.times());
     const std::uint8_t helplevel = user.help(), videomode = user.video();
-    out.word(maybeword{help(helplevel)});
+    out.word(helpword(helplevel));
     out.integer(helplevel);
-    out.word(maybeword{video(videomode)});
+    out.word(videoword(videomode));
     out.integer(videomode);
     for (bool flag : {user.hotkeys(), user.notavail(), user.fsr(), user.nerd(), user.noulist(), user.badlogon(),
                       user.ibmchars(), user.bored(), user.more(), user.configured(), user.cls()})
         out.boolean(flag);
     const std::uint16_t priv = user.priv();
-    out.word(maybeword{access(priv)});
+    out.word(accessword(priv));
     out.integer(priv);
     out.integer(user.delflag());
     out.integer(user.width());
@@ -192,7 +235,7 @@ void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
     out.integer(user.credit());
     out.integer(user.debit());
     const std::uint16_t xppriv = user.xp_priv();
-    out.word(maybeword{access(xppriv)});
+    out.word(accessword(xppriv));
     out.integer(xppriv);
     out.stamp(isostamp(user.xp_date()));
     out.integer(user.xp_mins());

@@ -43,8 +43,10 @@ public:
         at_.put("\",");
     }
     void emptyquoted() { at_.put("\"\","); }
-    void word(std::string_view text) {
-        at_.putsmall(text);
+    // A word in one copy of its whole array: there is room, as every column after a word is
+    // wider than its array in the widest line.
+    void word(const paddedword& w) {
+        at_.first(w.bytes, w.length);
         at_.put(',');
     }
     void flag(bool set) {
@@ -93,8 +95,8 @@ private:
     row.quoted(user.phone());
     row.emptyquoted();  // PASSWORD is never exported
     row.number(user.times());
-    row.word(help(user.help()));
-    row.word(video(user.video()));
+    row.word(helpword(user.help()));
+    row.word(videoword(user.video()));
     row.flag(user.hotkeys());
     row.flag(user.notavail());
     row.flag(user.fsr());
@@ -106,13 +108,13 @@ private:
     row.flag(user.more());
     row.flag(user.configured());
     row.flag(user.cls());
-    row.word(access(user.priv()));
+    row.word(accessword(user.priv()));
     row.number(user.delflag());
     row.number(user.width());
     row.number(user.len());
     row.number(user.credit());
     row.number(user.debit());
-    row.word(access(user.xp_priv()));
+    row.word(accessword(user.xp_priv()));
     row.date(user.xp_date());
     row.number(user.xp_mins());
     row.number(user.xp_flag());

@@ -122,9 +122,12 @@ public:
         at_.put('"');
     }
     void letters(std::string_view letters) { plain(letters); }
-    void word(maybeword w) {
-        if (w.word.empty()) return null();
-        plain(w.word);
+    void word(const paddedword& w) {
+        if (w.empty()) return null();
+        name();
+        at_.put('"');
+        at_.first(w.bytes, w.length);
+        at_.put('"');
     }
     void boolean(bool value) {
         name();

@@ -119,12 +119,12 @@ public:
         string(celltext(text.view()));
     }
     void letters(std::string_view letters) { string(std::string(letters)); }
-    void word(maybeword w) {
-        if (w.word.empty()) {
+    void word(const paddedword& w) {
+        if (w.empty()) {
             next();
             return;
         }
-        string(std::string(w.word));
+        string(std::string(w.view()));
     }
     void boolean(bool value) {
         check(worksheet_write_boolean(stateofbook().sheet, row_, next(), value, nullptr), *file_);

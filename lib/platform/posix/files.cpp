@@ -83,10 +83,11 @@ std::optional<std::uint64_t> changestamp(file f) {
            static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
 }
 
-// A read between two looks at the stamp proves itself only where both halves hold for certain:
+// A read between two looks at the stamp proves itself only where both halves are known to hold:
 // Linux 6.13 or later (fine-grained change times once asked for), on ext4 or tmpfs, whose seek
-// for data waits for a write under way. Everywhere else (other systems, older kernels, xfs,
-// whose writes hold a lock that seek does not take, network file systems) the two reads stand.
+// for data takes the lock a write holds (the stalled-write test shows it). Everywhere else
+// (other systems, older kernels, other file systems, where the seek is not known to wait) the
+// two reads stand.
 bool stampprovesreads(file f) {
 #if defined(__linux__)
     constexpr unsigned long ext4 = 0xEF53, tmpfs = 0x01021994;
