@@ -8,8 +8,8 @@
 //
 // Then the goals, on 65,536 users, each a median over paired runs (the two sides in turn) with
 // the goal beside it: the exports and listings against the stable-read floor (every block read
-// twice, as a reader that never hands on a torn record must where nothing cheaper proves a
-// block whole) and, for what it is, the block floor; JSON lines and SQL against the CSV export
+// twice and compared, as a reader that never hands on a torn record must) and, for what it is,
+// the block floor; JSON lines and SQL against the CSV export
 // of the same users, written to the null device (and, without a goal, replacing their files on
 // disk); --utf8 against plain, on plain ASCII names and on names full of code page 437 letters;
 // an export into a blocking pipe against the same export into a file; pellom on a terminal (a
@@ -382,8 +382,8 @@ void goals(int runs, const programs& p, const fs::path& work) {
     std::printf("%-34s %-26s %8s %8s %5s %5s %5s  %s\n", "case", "against", "ms", "ms", "min", "med", "max",
                 "goal (median)");
     // The listings and the export against the floor that reads every block twice, as a reader
-    // that never hands on a torn record must where no cheaper proof holds; and, for what it
-    // is, against the floor that reads each block once.
+    // that never hands on a torn record must; and, for what it is, against the floor that reads
+    // each block once.
     const std::tuple<const char*, std::vector<std::string>, fs::path, bool, double> scans[] = {
         {"dravik all (CSV)", {p.dravik}, all, true, 1.15},
         {"pellom all", {p.pellom}, all, false, 1.1},

@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "harness/programrun.h"
 #include "invent/invent.h"
@@ -222,91 +219,6 @@ TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
     EXPECT_FALSE(openvornuser());
     EXPECT_FALSE(readvornuser(0, user));
 #endif
-}
-
-// A user file on a system where one read between two looks at the change stamp proves itself,
-// and a board that may write record 5 while the first read of the first block is under way:
-// the write moves the stamp as it begins, and that read sees the record half written.
-class provingfiles : public vorn::inputfiles {
-public:
-    provingfiles(std::string bytes, bool writesduringfirstread)
-        : bytes_(std::move(bytes)), writes_(writesduringfirstread) {}
-
-    vorn::inputfileptr open(const char*, std::error_code&) override {
-        file_.emplace(*this);
-        return vorn::inputfileptr(&*file_);
-    }
-    int reads() const { return file_ ? file_->reads : 0; }
-
-    static constexpr std::size_t written = 5;  // the record the board writes
-    static std::string newrecord(std::size_t length) { return std::string(length, '\0').replace(0, 36, 36, 'Z'); }
-
-private:
-    struct file final : vorn::inputfile {
-        explicit file(provingfiles& from) : owner(&from) {}
-        vorn::ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
-            ++reads;
-            std::string& bytes = owner->bytes_;
-            const std::size_t at = static_cast<std::size_t>(offset);
-            const std::size_t got = at < bytes.size() ? std::min(buffer.size(), bytes.size() - at) : 0;
-            const bool firstblock = at == 0 && buffer.size() > 240 * (written + 1);
-            if (owner->writes_ && firstblock && stamp == 1) {
-                // The board's write begins: the stamp moves; this read sees the record's first
-                // half new, its second old; then the write ends.
-                ++stamp;
-                const std::size_t length = bytes.size() / records, start = written * length;
-                bytes.replace(start, 18, newrecord(length), 0, 18);
-                std::copy_n(bytes.data() + at, got, buffer.data());
-                bytes.replace(start, length, newrecord(length));
-                return {got, {}};
-            }
-            std::copy_n(bytes.data() + at, got, buffer.data());
-            return {got, {}};
-        }
-        std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
-        std::optional<std::uint64_t> changestamp() override { return stamp; }
-        bool stampprovesreads() override { return true; }
-        void release() noexcept override {}
-        provingfiles* owner;
-        int reads = 0;
-        std::uint64_t stamp = 1;
-    };
-    static constexpr std::size_t records = 600;
-    std::string bytes_;
-    bool writes_;
-    std::optional<file> file_;
-
-public:
-    static std::string userfile() {
-        std::vector<storeduser> users;
-        for (std::size_t n = 0; n < records; ++n) users.push_back(named(std::string(36, 'A')));
-        return invent::buildfile(users, 12);
-    }
-};
-
-// Where a read proves itself, a quiet file is read once a block; a read that a write came
-// into is read again, and no row it hands on is half written.
-TEST(UserFileReads, OnceABlockWhereTheStampProvesAReadAndAgainWhenAWriteCame) {
-    for (bool writes : {false, true}) {
-        SCOPED_TRACE(writes ? "the board writes record 5 during the first read" : "a quiet file");
-        provingfiles files(provingfiles::userfile(), writes);
-        vorntest::userfilesfrom source(files);
-        vornuserstartup();
-        std::vector<std::string> names;
-        {
-            const userfilescan scan;
-            ASSERT_TRUE(scan.isopen());
-            usertype user;
-            for (std::uint16_t n = 0; readvornuser(n, user); ++n) names.emplace_back(user.name.view());
-            EXPECT_FALSE(userfilefault());
-            if (!writes) {
-                EXPECT_EQ(files.reads(), 1 + 4);  // record 0's start, three blocks, the end
-            }
-        }
-        ASSERT_EQ(names.size(), 600u);
-        for (std::size_t n = 0; n < names.size(); ++n)
-            EXPECT_EQ(names[n], std::string(36, n == provingfiles::written && writes ? 'Z' : 'A')) << "user " << n;
-    }
 }
 
 class UserFileSource : public ::testing::Test {

@@ -26,11 +26,6 @@ public:
     // value, on systems whose file times are fine enough to tell (see the README). Nothing where
     // there is none; then a reader has only its reads to compare.
     virtual std::optional<std::uint64_t> changestamp() { return std::nullopt; }
-    // Whether one read proves itself whole: a read made after a look at the change stamp and
-    // then awaitwrites, and followed by another look that finds the same stamp, saw no write
-    // under way. True only where the system both waits for a write under way and gives every
-    // write after a look a stamp of its own; elsewhere a reader reads twice and compares.
-    virtual bool stampprovesreads() { return false; }
     // Closes the file and releases the object. Called by inputfileptr only.
     virtual void release() noexcept = 0;
 

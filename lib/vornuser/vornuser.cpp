@@ -34,8 +34,8 @@ public:
 std::uint16_t stridefrom(std::uint8_t struct_len) { return struct_len == 0 ? oldstride : struct_len; }
 
 // Whole records read ahead are taken in blocks of this size. Measured on 65,536 users against
-// blocks of 16 KiB to 256 KiB: half as large costs a scan a tenth more, twice as large gains it
-// a few hundredths for twice the memory.
+// blocks of 16 KiB to 256 KiB: half as large costs a scan a tenth to a third more, twice as
+// large gains it a few hundredths for twice the memory.
 constexpr std::size_t blocksize = std::size_t{64} * 1024;
 
 // How long a record that keeps changing is read again before it is given up: ample for a board
@@ -96,7 +96,6 @@ public:
         openedsize_ = opened->size().value_or(0);
         largestsize_ = openedsize_;
         openedstamp_ = opened->changestamp();
-        stampproves_ = opened->stampprovesreads();
         shrank_ = false;
         readerror_.clear();
         pending_ = {};
@@ -246,38 +245,18 @@ private:
         largestsize_ = std::max(largestsize_, *size);
     }
 
-    // Reads the block of records from user first on once, where the file's change stamp proves
-    // a read whole: after a look at the stamp and the end of any write under way, a read that
-    // the next look finds the stamp unchanged by saw no write. True when the read stood (the
-    // block holds it) or failed (the reason is set); false when a write came between the looks,
-    // and the block is to be read twice.
-    bool readonce(std::uint32_t first, std::size_t span, std::uint32_t most) {
-        const std::optional<std::uint64_t> before = file_->changestamp();
-        file_->awaitwrites();
-        const ioresult read = file_->readat(recordoffset(first), {block_.bytes.data(), span});
-        if (read.error) {
-            readerror_ = read.error;
-            return true;
-        }
-        if (!before || before != file_->changestamp()) return false;
-        block_.first = first;
-        block_.count = wholerecords(read.count, most);
-        return true;
-    }
-
-    // Reads the block of records from user first on: once where that proves itself (readonce),
-    // else twice, the second read after any write under way has ended. Where no write began
-    // between the look at the file's change stamp before the first read and the look after the
-    // second, and the reads agree, the block stands as read. Else the records the two reads
-    // disagree on are settled on their own. False when not even record first is whole; a record
-    // that cannot be settled ends the block before it.
+    // Reads the block of records from user first on, twice, the second read after any write
+    // under way has ended. Where no write began between the look at the file's change stamp
+    // before the first read and the look after the second, and the reads agree, the block
+    // stands as read. Else the records the two reads disagree on are settled on their own.
+    // False when not even record first is whole; a record that cannot be settled ends the block
+    // before it.
     bool readblock(std::uint32_t first) {
         const std::size_t length = recordlength(), wanted = recordwanted();
         const auto most = static_cast<std::uint32_t>(blocksize / length);
         const std::size_t span = std::size_t{most} * length;
         block_.count = 0;
         checksize();
-        if (stampproves_ && readonce(first, span, most)) return block_.count > 0;
         const std::optional<std::uint64_t> before = file_->changestamp();
         const ioresult read = file_->readat(recordoffset(first), {block_.bytes.data(), span});
         if (read.error) {
@@ -358,7 +337,6 @@ private:
     std::uint64_t openedsize_ = 0;              // the file's size when it was opened
     std::uint64_t largestsize_ = 0;             // the most it has held since
     std::optional<std::uint64_t> openedstamp_;  // its change stamp when it was opened
-    bool stampproves_ = false;                  // one read between two looks at it proves itself
     bool shrank_ = false;                       // found shorter than that since
     std::error_code readerror_;                 // why the last read delivered nothing, or a record not settled
     // A record a block read could not settle, after the records before it that it could.

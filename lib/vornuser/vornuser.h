@@ -30,12 +30,9 @@ void vornuserstartup();
 // record taken as zeros. True when all those bytes were there and user now holds the record;
 // on false, user is unchanged.
 //
-// While the file is open, whole records are read ahead in blocks of up to 64 KiB. A block is
-// read once where the file system proves such a read whole (inputfile::stampprovesreads: Linux
-// 6.13 or later, ext4 or tmpfs) and no write came between the looks at the file's change stamp
-// around it; else it is read twice: a block that the board wrote meanwhile has each of its
-// records read again on its own until a read of it is proved whole (see userfilefault for one
-// that never is). A short
+// While the file is open, whole records are read ahead in blocks of up to 64 KiB, each block
+// read twice: a block that the board wrote meanwhile has each of its records read again on its
+// own until a read of it is proved whole (see userfilefault for one that never is). A short
 // block read ends the block, not the file: the scan ends where a read from a record boundary
 // gives less than a record.
 [[nodiscard]] bool readvornuser(std::uint16_t n, usertype& user);

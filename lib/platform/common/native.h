@@ -36,9 +36,6 @@ void awaitwrites(file f);
 // The stamp of the file's last change, where the system keeps one fine enough to tell writes
 // apart (inputfile::changestamp).
 [[nodiscard]] std::optional<std::uint64_t> changestamp(file f);
-// Whether a read between two looks at the stamp that agree, after awaitwrites, proves itself
-// whole on this file's file system (inputfile::stampprovesreads).
-[[nodiscard]] bool stampprovesreads(file f);
 // The size of a regular file, when it can be told.
 [[nodiscard]] std::optional<std::uint64_t> filesize(file f);
 

@@ -6,13 +6,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/utsname.h>
-#include <sys/vfs.h>
-#endif
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/common/native.h"
 #include "platform/posix/errno.h"
@@ -24,18 +19,6 @@ namespace vorn::native {
 namespace {
 
 int fdof(file f) { return static_cast<int>(f.h); }
-
-#if defined(__linux__)
-// Whether the running kernel is Linux 6.13 or later, whose ext4 and tmpfs give a file a new,
-// fine-grained change time on the first write after the time was looked at.
-bool finegrainedstamps() {
-    struct utsname system = {};
-    if (::uname(&system) != 0) return false;
-    unsigned major = 0, minor = 0;
-    if (std::sscanf(system.release, "%u.%u", &major, &minor) != 2) return false;
-    return major > 6 || (major == 6 && minor >= 13);
-}
-#endif
 
 }  // namespace
 
@@ -81,24 +64,6 @@ std::optional<std::uint64_t> changestamp(file f) {
     if (::fstat(fdof(f), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u +
            static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
-}
-
-// A read between two looks at the stamp proves itself only where both halves are known to hold:
-// Linux 6.13 or later (fine-grained change times once asked for), on ext4 or tmpfs, whose seek
-// for data takes the lock a write holds (the stalled-write test shows it). Everywhere else
-// (other systems, older kernels, other file systems, where the seek is not known to wait) the
-// two reads stand.
-bool stampprovesreads(file f) {
-#if defined(__linux__)
-    constexpr unsigned long ext4 = 0xEF53, tmpfs = 0x01021994;
-    struct statfs where = {};
-    if (::fstatfs(fdof(f), &where) != 0) return false;
-    const auto kind = static_cast<unsigned long>(where.f_type);
-    return (kind == ext4 || kind == tmpfs) && finegrainedstamps();
-#else
-    (void)f;
-    return false;
-#endif
 }
 
 std::optional<std::uint64_t> filesize(file f) {

@@ -56,8 +56,6 @@ void awaitwrites(file) {}
 // stamp, and the two reads of every record stand alone.
 std::optional<std::uint64_t> changestamp(file) { return std::nullopt; }
 
-bool stampprovesreads(file) { return false; }
-
 std::optional<std::uint64_t> filesize(file f) {
     LARGE_INTEGER bytes = {};
     if (!::GetFileSizeEx(tohandle(f), &bytes)) return std::nullopt;
