@@ -220,34 +220,38 @@ TEST(Dravik, SpreadsheetOfTheSampleIsTheSameFileOnEverySystem) {
 }
 
 #ifndef _WIN32
-// The workbook is made in a folder of the run's own among the temporary files, which only its
-// owner can enter while the run lasts, and which is gone when it ends. The run is held while the
-// folder is there: its workbook waits to go out into a pipe nobody reads yet.
-TEST(Dravik, SpreadsheetScratchFolderIsTheOwnersAloneAndGoesWithTheRun) {
+// The workbook goes straight into the export: nothing is made among the temporary files, even
+// while the run waits for the reader of its pipe, and a temporary folder that is not there stops
+// nothing, in the dialogue or with -o.
+TEST(Dravik, SpreadsheetIsWrittenStraightIntoTheExport) {
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(3000));  // a sheet larger than a pipe holds
     fs::create_directory(dir.file("tmp"));
-    vorntest::liveoptions options;
-    options.args = {"-q", "-F", "xlsx", "-o", "-", "all"};
-    options.environment = {{"TMPDIR", dir.file("tmp")}};
-    vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), options);
-    // The workbook made in it: the run now waits for its reader.
-    std::vector<fs::path> scratch;
-    for (int look = 0; look < 2000; ++look) {
-        scratch.clear();
-        for (const auto& entry : fs::directory_iterator(dir.file("tmp")))  // valgrind keeps its own files there
-            if (entry.path().filename().string().starts_with("dravik-")) scratch.push_back(entry.path());
-        if (scratch.size() == 1 && fs::exists(scratch[0] / "users.xlsx")) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        vorntest::liveoptions options;
+        options.args = {"-q", "-F", "xlsx", "-o", "-", "all"};
+        options.environment = {{"TMPDIR", dir.file("tmp")}};
+        vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), options);
+        ASSERT_TRUE(dravik.waitfor("PK", std::chrono::seconds(60)));  // it waits for its reader now
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+        const runresult r = dravik.finish(std::chrono::seconds(120));
+        EXPECT_EQ(r.exitcode, 0) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     }
-    ASSERT_EQ(scratch.size(), 1u);
-    ASSERT_TRUE(fs::exists(scratch[0] / "users.xlsx"));
-    EXPECT_EQ(fs::status(scratch[0]).permissions() & fs::perms::all, fs::perms::owner_all);
-    const runresult r = dravik.finish(std::chrono::seconds(60));
-    EXPECT_EQ(r.exitcode, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, 2), "PK");
-    for (const auto& entry : fs::directory_iterator(dir.file("tmp")))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("dravik-")) << entry.path();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-F", "xlsx", "-o", "users.xlsx", "all"}, std::vector<std::string>{"-F", "xlsx"}}) {
+        vorntest::runoptions options;
+        options.args = args;
+        options.input = "\n";
+        options.environment = {{"TMPDIR", dir.file("no such folder")}};
+        const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        EXPECT_EQ(r.exitcode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const auto made = dir.read(args.size() > 2 ? "users.xlsx" : "USER.XLSX");
+        ASSERT_TRUE(made);
+        EXPECT_GT(made->size(), 100000u);
+        EXPECT_TRUE(made->starts_with("PK\x03\x04"));
+    }
 }
 #endif
 

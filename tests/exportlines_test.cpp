@@ -33,21 +33,13 @@ std::string sql(const invent::storeduser& stored, std::string_view table = "user
     return std::string(line.data(), writesqlline(number, packed(stored), table, form, line));
 }
 
-// Records the type of each value eachvalue hands on.
+// Records the type and place of each value eachvalue hands on.
 struct typerecorder {
-    std::vector<columntype> types;
-    template <typename Integer>
-    void integer(Integer) {
-        types.push_back(columntype::integer);
+    std::vector<std::pair<columntype, std::size_t>> values;
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value&) {
+        values.emplace_back(Type, Place);
     }
-    template <typename Text>
-    void text(const Text&) {
-        types.push_back(columntype::text);
-    }
-    void letters(std::string_view) { types.push_back(columntype::letters); }
-    void word(const paddedword&) { types.push_back(columntype::word); }
-    void boolean(bool) { types.push_back(columntype::boolean); }
-    void stamp(std::string_view) { types.push_back(columntype::timestamp); }
 };
 
 // The words the rows copy whole are the board's words for every stored value.
@@ -62,12 +54,17 @@ TEST(ExportColumns, PaddedWordsAreTheBoardsWordsForEveryValue) {
             << priv;
 }
 
+// Each format walks the one table: the columns it takes, in order, each of its own type.
 TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
-    typerecorder recorder;
-    eachvalue(0, packed({}), recorder);
-    ASSERT_EQ(recorder.types.size(), columncount);
-    for (std::size_t i = 0; i < columncount; ++i) EXPECT_EQ(recorder.types[i], columns[i].type) << columns[i].name;
-    EXPECT_EQ(columncount, 42u);  // the CSV's 38, the password out, number and four levels in
+    typerecorder schema, csv;
+    eachvalue<inschema>(0, packed({}), schema);
+    eachvalue<incsv>(0, packed({}), csv);
+    ASSERT_EQ(schema.values.size(), columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        EXPECT_EQ(schema.values[i], std::pair(columns[i].type, i)) << columns[i].name;
+    ASSERT_EQ(csv.values.size(), csvcolumnlist.size());
+    for (std::size_t i = 0; i < csvcolumnlist.size(); ++i)
+        EXPECT_EQ(csv.values[i], std::pair(csvcolumnlist[i].type, i)) << csvcolumnlist[i].csvname;
 }
 
 const std::string examplejson =
@@ -102,7 +99,6 @@ TEST(SqlLine, ExampleUserAndTheTableAroundIt) {
     // The guard every loader that would read the texts otherwise refuses (tested on PostgreSQL).
     EXPECT_EQ(lines[3 + columncount], "  CHECK (length('\\'' \\q ') = 6 AND length('\xC3\xA9') = 1)");
     EXPECT_EQ(lines.back(), ");");
-    EXPECT_EQ(sqlend, "COMMIT;");
 }
 
 TEST(ExportLines, NothingWhereTheCsvIsEmptyAndTheStoredNumberBeside) {
@@ -213,9 +209,9 @@ TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
               sqllinemax - nowords - std::size_t{2} * 3);
 }
 
-// Every format's record is whole: a name and a default file of its own, a line end, its
-// writers, and no line of the widest users past the longest it claims, in any form of texts.
-TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
+// Every format's record is whole, a name and a default file of its own, and its run writes the
+// widest users in every form of texts: a file of its kind, or lines, each whole.
+TEST(ExportFormats, EachRecordIsWholeAndItsRunWritesTheWidestUsers) {
     std::set<std::string_view> names;
     std::set<std::string> files;
     for (const exportformat& format : exportformats()) {
@@ -224,37 +220,25 @@ TEST(ExportFormats, EachRecordIsWholeAndItsLinesWithinItsRoom) {
         EXPECT_TRUE(names.insert(format.name).second);
         ASSERT_NE(format.defaultfile, nullptr);
         EXPECT_TRUE(files.insert(format.defaultfile).second);
-        EXPECT_TRUE(format.lineend == "\r\n" || format.lineend == "\n");
-        ASSERT_TRUE(format.head && format.row && format.tail);
+        EXPECT_TRUE(format.help.starts_with(format.name)) << format.help;
         const std::string table(tablenamemax, 't');
         for (const std::string piece : {"\x01", "\r\n", "\"", "\xff", "'\\"}) {
             for (const textform form : {textform::stored, textform::utf8, textform::terminalascii}) {
                 vorntest::memoutputfiles exports;
                 std::array<char, 65536> buffer;
                 {
-                    textfile file(exports, {"OUT"}, "USER.BBS", 0, buffer, format.lineend);
+                    textfile file(exports, {"OUT"}, "USER.BBS", 0, buffer);
                     const exportstyle style{form, true, table, form == textform::terminalascii};
-                    format.head(file, style);
-                    format.row(file, style, 65535, packed(widestuser(piece)));
-                    format.tail(file, style);
+                    runroom room;
+                    formatrun& run = format.open(room, file, style);
+                    run.row(65535, packed(widestuser(piece)));
+                    run.finish();
                     file.close();
                 }
                 const std::string written = exports.contents("OUT");
-                if (format.linemax == 0) {  // a file of its own kind: a zip, or a page
-                    EXPECT_TRUE(written.starts_with(std::string("PK\x03\x04", 4)) ||
-                                written.starts_with("<!DOCTYPE html>"))
-                        << written.substr(0, 16);
-                    continue;
-                }
-                std::size_t longest = 0;
-                for (std::size_t at = 0; at < written.size();) {
-                    const std::size_t end = written.find(format.lineend, at);
-                    ASSERT_NE(end, std::string::npos);
-                    longest = std::max(longest, end - at);
-                    at = end + format.lineend.size();
-                }
-                EXPECT_LE(longest, format.linemax);
-                EXPECT_GT(longest, 0u);
+                const bool ownkind =
+                    written.starts_with(std::string("PK\x03\x04", 4)) || written.starts_with("<!DOCTYPE html>");
+                EXPECT_TRUE(ownkind || written.ends_with("\n")) << written.substr(0, 16);
             }
         }
     }

@@ -64,7 +64,7 @@ struct sourcefile {
 // The headers of the libraries built from third_party, and the one file that may include each:
 // the writer that uses it, so that nothing else comes to lean on it.
 const std::map<std::string, std::string> libraryheaders = {
-    {"xlsxwriter.h", "tools/dravik/xlsxbook.cpp"},
+    {"zlib.h", "tools/dravik/zipstream.cpp"},
 };
 
 std::string layerof(const std::string& file) {

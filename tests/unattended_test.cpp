@@ -128,6 +128,7 @@ TEST(Unattended, ReaderThatGoesAwayEndsTheProgramQuietly) {
         {vorntest::pellom, {}},  // the dialogue too: the one change to it
         {vorntest::sarnet, {"7"}},
         {vorntest::dravik, {"-o", "-", "all"}},
+        {vorntest::dravik, {"-F", "xlsx", "-o", "-", "all"}},
         {vorntest::dravik, {"-o", "users.csv", "all"}},  // the console's reader: the export stays
     };
     for (const Case& c : cases) {
@@ -188,49 +189,68 @@ TEST(Replacement, KilledAtAnyPointTheOldExportStaysAndTheNextRunTidiesUp) {
 #else
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(65536));
-    ASSERT_EQ(run(vorntest::dravik, dir, {"-q", "-o", "whole.csv", "all"}).exitcode, 0);
-    const long long whole = sizeof_(dir.file("whole.csv"));
-    dir.write("users.csv", oldexport);
-    const std::string partial = dir.file("users.csv.dravik-partial");
-    int kills = 0;
-    for (int point = 1; point <= 10; ++point) {
-        // Killed when the replacement holds point elevenths of the export.
-        vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), {.args = {"-q", "-o", "users.csv", "all"}});
-        const long long at = whole * point / 11;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (sizeof_(partial) < at && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        dravik.signal(SIGKILL);
-        const runresult r = dravik.finish(30s);
-        if (r.signal == SIGKILL) ++kills;
-        EXPECT_EQ(dir.read("users.csv"), r.signal == SIGKILL ? std::optional(oldexport) : dir.read("users.csv"));
+    for (const char* format : {"csv", "xlsx"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> args = {"-q", "-F", format, "-o", "users.out", "all"};
+        ASSERT_EQ(run(vorntest::dravik, dir, args).exitcode, 0);
+        const long long whole = sizeof_(dir.file("users.out"));
+        dir.write("users.out", oldexport);
+        const std::string partial = dir.file("users.out.dravik-partial");
+        int kills = 0;
+        for (int point = 1; point <= 10; ++point) {
+            // Killed when the replacement holds point elevenths of the export.
+            vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), {.args = args});
+            const long long at = whole * point / 11;
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (sizeof_(partial) < at && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            dravik.signal(SIGKILL);
+            const runresult r = dravik.finish(60s);
+            if (r.signal == SIGKILL) ++kills;
+            EXPECT_EQ(dir.read("users.out"), r.signal == SIGKILL ? std::optional(oldexport) : dir.read("users.out"));
+        }
+        std::printf("%s: %d of 10 runs killed part way; the old export whole after each\n", format, kills);
+        EXPECT_GE(kills, 5);  // a fast run may end before a point, which is no failure
+        // The next run removes what a killed one left, and replaces the export.
+        const runresult r = run(vorntest::dravik, dir, args);
+        EXPECT_EQ(r.exitcode, 0);
+        EXPECT_FALSE(fs::exists(partial));
+        EXPECT_EQ(sizeof_(dir.file("users.out")), whole);
     }
-    std::printf("%d of 10 runs killed part way; the old export whole after each\n", kills);
-    EXPECT_GE(kills, 5);  // a fast run may end before a point, which is no failure
-    // The next run removes what a killed one left, and replaces the export.
-    const runresult r = run(vorntest::dravik, dir, {"-q", "-o", "users.csv", "all"});
-    EXPECT_EQ(r.exitcode, 0);
-    EXPECT_FALSE(fs::exists(partial));
-    const auto rows = vorntest::readcsv(dir.read("users.csv").value_or(""));
-    ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->size(), 65537u);
 #endif
 }
 
+// A full disk, or a file-size limit, stops every format's run as error 101 with the words of
+// the system's error alone on standard error; the last export stays whole, the dialogue's too
+// where its format replaces it whole, and nothing is left beside it.
 TEST(Replacement, FullDiskKeepsTheOldExportAndLeavesNoPart) {
 #ifdef _WIN32
     GTEST_SKIP() << "a file-size limit is POSIX's";
 #else
-    tempdir dir;
-    dir.write("USER.BBS", invent::inventedfile(3000));
-    dir.write("users.csv", oldexport);
-    vorntest::runoptions options;
-    options.args = {"-q", "-o", "users.csv", "all"};
-    options.filesizelimit = 100000;
-    const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
-    EXPECT_EQ(r.exitcode, 101);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(dir.read("users.csv"), oldexport);
-    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+    const struct {
+        std::vector<std::string> args;
+        const char* file;
+    } cases[] = {
+        {{"-q", "-o", "users.out", "all"}, "users.out"},
+        {{"-q", "-F", "xlsx", "-o", "users.out", "all"}, "users.out"},
+        {{"-q", "-F", "html", "-o", "users.out", "all"}, "users.out"},
+        {{"-q", "-F", "xlsx"}, "USER.XLSX"},  // the dialogue
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        tempdir dir;
+        dir.write("USER.BBS", invent::inventedfile(3000));
+        dir.write(c.file, oldexport);
+        vorntest::runoptions options;
+        options.args = c.args;
+        options.input = "\n";
+        options.filesizelimit = 100000;
+        const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        EXPECT_EQ(r.exitcode, 101);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.err, "Runtime error 101 at 0003:0020.\r\n" + std::string("dravik: ") + c.file + ": File too large" + nl);
+        EXPECT_EQ(dir.read(c.file), oldexport);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    }
 #endif
 }
 

@@ -90,6 +90,8 @@ public:
     // The bytes the sink has taken, and how many of them make up whole units.
     std::uint64_t bytesout() const { return out_; }
     std::uint64_t wholeunitsout() const { return wholeout_; }
+    // The bytes handed in: those the sink took and those still buffered.
+    std::uint64_t bytesin() const { return out_ + used_; }
 
 private:
     void taken(std::size_t count);

@@ -20,6 +20,13 @@ public:
     // no part of a line behind. A stream that cannot be cut says so.
     [[nodiscard]] virtual std::error_code truncate(std::uint64_t size) = 0;
 
+    // Writes bytes over those the file took at offset, where the file can be written at a
+    // place (a disk file); a stream that cannot (a pipe, standard output) says
+    // std::errc::not_supported.
+    [[nodiscard]] virtual std::error_code writeat(std::uint64_t, std::string_view) {
+        return std::make_error_code(std::errc::not_supported);
+    }
+
     // Closes the file if it is still open, errors ignored, and releases the object; a
     // replacement not yet closed is removed, and the file it was to replace stays as it was.
     // Called by outputfileptr only.

@@ -42,6 +42,14 @@ void textfile::fail(std::error_code error, ioop op, std::uint16_t offset) {
     throwioerror(error, op, {segment_, offset}, name_);
 }
 
+bool textfile::rewrite(std::uint64_t offset, std::string_view bytes) {
+    if (std::error_code error = writer_.flush()) fail(error, ioop::write, at::write);
+    const std::error_code error = file_->writeat(offset, bytes);
+    if (error == std::errc::not_supported) return false;
+    if (error) fail(error, ioop::write, at::write);
+    return true;
+}
+
 void textfile::close() {
     if (std::error_code error = writer_.flush()) fail(error, ioop::write, at::close);
     const std::error_code error = file_->close();

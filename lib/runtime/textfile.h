@@ -56,6 +56,17 @@ public:
         if (std::error_code error = writer_.buildline<Max>(build, lineend_)) fail(error, ioop::write, at::write);
     }
 
+    // The bytes handed in so far: where the next write goes in the file.
+    std::uint64_t written() const { return writer_.bytesin(); }
+
+    // Writes bytes over those handed in at offset: writes out what is buffered, then writes
+    // them in place. False, with nothing written, where the file cannot be written at a place
+    // (standard output, a pipe); a failure of the write itself throws as every write does.
+    bool rewrite(std::uint64_t offset, std::string_view bytes);
+
+    // Ends every line from now on in lineend (one or two bytes).
+    void uselineend(std::string_view lineend) { lineend_ = lineend; }
+
     // Writes out what is buffered and closes the file.
     void close();
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "vornuser/unpack.h"
 #include "vornuser/userfileerror.h"
@@ -223,7 +223,7 @@ private:
             if (latest != stamp) quietsince = now;
             stamp = latest;
             if (now - quietsince >= growthpause || now - start >= growthlimit) return true;
-            std::this_thread::sleep_for(growthlook);
+            pausefor(growthlook);
         }
     }
 

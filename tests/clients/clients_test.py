@@ -6,7 +6,8 @@ vornfile.py decodes on its own; the CSV of the same file is read back and checke
 usage: clients_test.py DRAVIK CLIENT [USERS]
 CLIENT: json (Python's json), csv (Python's csv), sqlite (the sqlite3 program), pandas,
         postgresql (a server started here, as an unprivileged user), xlsx (openpyxl, and
-        LibreOffice converting the sheet to CSV)
+        LibreOffice converting the sheet to CSV), xlsxwriter (every member of the workbook as
+        Python's XlsxWriter writes the same sheet)
 Exit 77 (skipped) when the client is not on this machine, saying so."""
 import csv
 import datetime
@@ -212,6 +213,84 @@ def checkxlsx(dravik, workdir, data, check):
     checklibreoffice(path, workdir, want, check)
 
 
+# The widest value of each column, in characters: a column of the sheet is as wide as its name or
+# this, whichever is the wider, and two more.
+WIDEST = {"number": 5, "name": 36, "city": 36, "alias": 21, "phone": 15, "times": 5, "help": 8, "help_level": 3,
+          "video": 6, "video_mode": 3, "priv": 9, "priv_level": 5, "delflag": 5, "width": 3, "len": 3, "credit": 5,
+          "debit": 5, "xp_priv": 9, "xp_priv_level": 5, "xp_date": 19, "xp_mins": 11, "xp_flag": 3, "ludate": 19,
+          "keys": 32, "lang": 3, "proto": 3, "up": 11, "down": 11, "msg": 10, "files": 10, "compress": 3}
+
+
+def xlsxreference(data, path):
+    """The same sheet written by Python's XlsxWriter in constant-memory mode, as the workbook's
+    reference: the cells of the stored records, the bold frozen header, the widths, the flags'
+    TRUE and FALSE, the autofilter and the page set up for print."""
+    import xlsxwriter
+    book = xlsxwriter.Workbook(path, {"constant_memory": True})
+    book.set_properties({"created": datetime.datetime(1980, 1, 1)})
+    sheet = book.add_worksheet("users")
+    bold = book.add_format({"bold": True})
+    flag = book.add_format({"num_format": '"TRUE";"TRUE";"FALSE"'})
+    stamp = book.add_format({"num_format": "yyyy-mm-dd hh:mm:ss"})
+    for column, name in enumerate(vornfile.COLUMNS):
+        sheet.set_column(column, column, max(len(name), WIDEST.get(name, 5)) + 2)
+        sheet.write_string(0, column, name, bold)
+    sheet.freeze_panes(1, 0)
+    rows = xlsxexpected(data)
+    for row, values in enumerate(rows, 1):
+        for column, value in enumerate(values):
+            if value is None:
+                continue
+            if isinstance(value, bool):
+                sheet.write_boolean(row, column, value, flag)
+            elif isinstance(value, int):
+                sheet.write_number(row, column, value)
+            elif isinstance(value, datetime.datetime):
+                sheet.write_datetime(row, column, value, stamp)
+            else:
+                sheet.write_string(row, column, value)
+    sheet.autofilter(0, 0, len(rows), len(vornfile.COLUMNS) - 1)
+    sheet.set_landscape()
+    sheet.fit_to_pages(1, 0)
+    sheet.repeat_rows(0)
+    book.close()
+
+
+def canonical(xml, nodimension=False):
+    """The member in canonical XML, its numbers to XlsxWriter's sixteen significant digits (dravik
+    writes the shortest digits that read back as the same number: a few more for some times)."""
+    from xml.etree import ElementTree
+    text = ElementTree.canonicalize(xml.decode("utf-8"))
+    text = re.sub(r"<v>([-0-9.E+]+)</v>", lambda m: "<v>%.16G</v>" % float(m.group(1)), text)
+    if nodimension:
+        text = re.sub(r'<dimension ref="[^"]*"></dimension>', "", text)
+    return text
+
+
+def checkxlsxmembers(dravik, workdir, data, check):
+    """Every member of dravik's workbook, in canonical XML, as XlsxWriter's of the same cells: in a
+    file, and through a pipe, where the sheet's dimension (which comes before the rows) cannot be
+    written and is left out."""
+    try:
+        import xlsxwriter  # noqa: F401
+    except ImportError:
+        skip("Python's XlsxWriter is not installed for this python3 (Debian's python3-xlsxwriter)")
+    reference = os.path.join(workdir, "reference.xlsx")
+    xlsxreference(data, reference)
+    export(dravik, workdir, "-q", "-F", "xlsx", "-o", "users.xlsx", "all")
+    piped = export(dravik, workdir, "-q", "-F", "xlsx", "-o", "-", "all")
+    with zipfile.ZipFile(reference) as z:
+        want = {name: z.read(name) for name in z.namelist()}
+    for what, archive in (("a file", os.path.join(workdir, "users.xlsx")), ("a pipe", io.BytesIO(piped))):
+        with zipfile.ZipFile(archive) as z:
+            check.equal(z.testzip(), None, what + ": a member whose CRC-32 is wrong")
+            got = {name: z.read(name) for name in z.namelist()}
+        check.equal(sorted(got), sorted(want), what + ": the members")
+        for name in sorted(set(got) & set(want)):
+            check.equal(canonical(got[name]), canonical(want[name], nodimension=what == "a pipe"),
+                        "%s: %s" % (what, name))
+
+
 def checklibreoffice(path, workdir, want, check):
     """The sheet as LibreOffice reads it, written out by it as CSV: the same values."""
     office = shutil.which("soffice") or shutil.which("libreoffice")
@@ -322,8 +401,8 @@ def main():
             f.write(data)
         check = Check()
         {"json": checkjson, "csv": lambda *a: checkcsv(*a) or checkcsv(*a, isodates=True), "sqlite": checksqlite,
-         "pandas": checkpandas, "postgresql": checkpostgresql, "xlsx": checkxlsx}[client](dravik, workdir, data,
-                                                                                          check)
+         "pandas": checkpandas, "postgresql": checkpostgresql, "xlsx": checkxlsx,
+         "xlsxwriter": checkxlsxmembers}[client](dravik, workdir, data, check)
         return check.done("%s, %d users" % (client, users))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)

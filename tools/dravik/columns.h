@@ -14,6 +14,9 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "base/shortbytes.h"
 #include "base/shortstring.h"
@@ -29,18 +32,38 @@ namespace vorn {
 enum class columntype {
     integer,    // a number
     text,       // the board's text, of at most `widest` stored bytes
-    letters,    // letters and digits, at most `widest` of them: never escaped
+    keys,       // the key set: the letters of the keys held (the CSV: a letter or a blank a key)
     word,       // a word of at most `widest` letters, or nothing
     boolean,    // true or false
-    timestamp,  // YYYY-MM-DDTHH:MM:SS, or nothing
+    timestamp,  // a packed date-time: a date and time, or nothing where it is none
+    blank,      // nothing, ever: the CSV's password
 };
 
+// What a column is: its names and type, and the most characters of its value (digits and sign,
+// stored bytes, or letters).
 struct column {
-    std::string_view name;  // in the JSON and SQL exports; empty: the CSV's alone
+    std::string_view name;     // in the JSON Lines and SQL exports, the sheet and the page; empty: the CSV's alone
     columntype type;
-    std::size_t widest;        // the most characters of its value: digits and sign, stored bytes, or letters
+    std::size_t widest;
     std::string_view csvname;  // in the CSV's header; empty: not in the CSV
 };
+
+// A column and how its value is read from a stored user: get(number, user).
+template <columntype Type, typename Get>
+struct columnspec {
+    static constexpr columntype type = Type;
+    std::string_view name;
+    std::string_view csvname;
+    std::size_t widest;
+    Get get;
+
+    constexpr column info() const { return {name, Type, widest, csvname}; }
+};
+
+template <columntype Type, typename Get>
+constexpr columnspec<Type, Get> spec(std::string_view name, std::string_view csvname, std::size_t widest, Get get) {
+    return {name, csvname, widest, get};
+}
 
 // The most characters of the longest of names.
 template <std::size_t N>
@@ -55,77 +78,6 @@ inline constexpr std::size_t u8 = decimalwidth<std::uint8_t>();
 inline constexpr std::size_t u16 = decimalwidth<std::uint16_t>();
 inline constexpr std::size_t i32 = decimalwidth<std::int32_t>();
 }  // namespace columnwidth
-
-// Every column, in the order of both lists.
-inline constexpr column allcolumns[] = {
-    {"number", columntype::integer, columnwidth::u16, ""},
-    {"name", columntype::text, userbuf::name.size, "NAME"},
-    {"city", columntype::text, userbuf::city.size, "CITY"},
-    {"alias", columntype::text, userbuf::alias.size, "ALIAS"},
-    {"phone", columntype::text, userbuf::phone.size, "PHONE"},
-    {"", columntype::text, 0, "PASSWORD"},  // never exported: always empty
-    {"times", columntype::integer, columnwidth::u16, "TIMES"},
-    {"help", columntype::word, longest(helpref), "HELP"},
-    {"help_level", columntype::integer, columnwidth::u8, ""},
-    {"video", columntype::word, longest(videoref), "VIDEO"},
-    {"video_mode", columntype::integer, columnwidth::u8, ""},
-    {"hotkeys", columntype::boolean, 0, "HOTKEYS"},
-    {"notavail", columntype::boolean, 0, "NOTAVAIL"},
-    {"fsr", columntype::boolean, 0, "FSR"},
-    {"nerd", columntype::boolean, 0, "NERD"},
-    {"noulist", columntype::boolean, 0, "NOULIST"},
-    {"badlogon", columntype::boolean, 0, "BADLOGON"},
-    {"ibmchars", columntype::boolean, 0, "IBMCHARS"},
-    {"bored", columntype::boolean, 0, "BORED"},
-    {"more", columntype::boolean, 0, "MORE"},
-    {"configured", columntype::boolean, 0, "CONFIGURED"},
-    {"cls", columntype::boolean, 0, "CLS"},
-    {"priv", columntype::word, longest(accessref), "PRIV"},
-    {"priv_level", columntype::integer, columnwidth::u16, ""},
-    {"delflag", columntype::integer, columnwidth::u16, "DELFLAG"},
-    {"width", columntype::integer, columnwidth::u8, "WIDTH"},
-    {"len", columntype::integer, columnwidth::u8, "LEN"},
-    {"credit", columntype::integer, columnwidth::u16, "CREDIT"},
-    {"debit", columntype::integer, columnwidth::u16, "DEBIT"},
-    {"xp_priv", columntype::word, longest(accessref), "XP_PRIV"},
-    {"xp_priv_level", columntype::integer, columnwidth::u16, ""},
-    {"xp_date", columntype::timestamp, 0, "XP_DATE"},
-    {"xp_mins", columntype::integer, columnwidth::i32, "XP_MINS"},
-    {"xp_flag", columntype::integer, columnwidth::u8, "XP_FLAG"},
-    {"ludate", columntype::timestamp, 0, "LUDATE"},
-    {"keys", columntype::letters, keyletters.size(), "KEYS"},
-    {"lang", columntype::integer, columnwidth::u8, "LANG"},
-    {"proto", columntype::integer, columnwidth::u8, "PROTO"},
-    {"up", columntype::integer, columnwidth::i32, "UP"},
-    {"down", columntype::integer, columnwidth::i32, "DOWN"},
-    {"msg", columntype::text, userbuf::msg.size, "MSG"},
-    {"files", columntype::text, userbuf::files.size, "FILES"},
-    {"compress", columntype::integer, columnwidth::u8, "COMPRESS"},
-};
-
-constexpr bool inschema(const column& c) { return !c.name.empty(); }
-constexpr bool incsv(const column& c) { return !c.csvname.empty(); }
-
-// The columns of allcolumns that pass test, in their order.
-template <bool (*Test)(const column&)>
-inline constexpr auto selectedcolumns = [] {
-    constexpr std::size_t count = [] {
-        std::size_t n = 0;
-        for (const column& c : allcolumns) n += Test(c) ? 1u : 0u;
-        return n;
-    }();
-    std::array<column, count> selected{};
-    std::size_t n = 0;
-    for (const column& c : allcolumns)
-        if (Test(c)) selected[n++] = c;
-    return selected;
-}();
-
-// The JSON and SQL exports' columns, and the CSV's.
-inline constexpr auto columns = selectedcolumns<inschema>;
-inline constexpr std::size_t columncount = columns.size();
-inline constexpr auto csvcolumnlist = selectedcolumns<incsv>;
-inline constexpr std::size_t csvcolumns = csvcolumnlist.size();
 
 // For each eight keys and each set of them held (bit j: key j of the eight), the letters of
 // those held, in order, and how many they are.
@@ -207,48 +159,137 @@ inline const paddedword& accessword(std::uint16_t priv) {
     return accesswords[named ? static_cast<std::size_t>(level - accessmin + 1) : 0];
 }
 
-// Hands the user's value of each column, in the columns' order, to out: out.integer(value),
-// out.text(storedtext), out.letters(text), out.word(paddedword), out.boolean(bool) and out.stamp(stamp,
-// empty for nothing). Each field is read from the stored record where it lies.
-template <typename Out>
-void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
-    out.integer(number);
-    out.text(user.name());
-    out.text(user.city());
-    out.text(user.alias());
-    out.text(user.phone());
-    out.integer(user.times());
-    const std::uint8_t helplevel = user.help(), videomode = user.video();
-    out.word(helpword(helplevel));
-    out.integer(helplevel);
-    out.word(videoword(videomode));
-    out.integer(videomode);
-    for (bool flag : {user.hotkeys(), user.notavail(), user.fsr(), user.nerd(), user.noulist(), user.badlogon(),
-                      user.ibmchars(), user.bored(), user.more(), user.configured(), user.cls()})
-        out.boolean(flag);
-    const std::uint16_t priv = user.priv();
-    out.word(accessword(priv));
-    out.integer(priv);
-    out.integer(user.delflag());
-    out.integer(user.width());
-    out.integer(user.len());
-    out.integer(user.credit());
-    out.integer(user.debit());
-    const std::uint16_t xppriv = user.xp_priv();
-    out.word(accessword(xppriv));
-    out.integer(xppriv);
-    out.stamp(isostamp(user.xp_date()));
-    out.integer(user.xp_mins());
-    out.integer(user.xp_flag());
-    out.stamp(isostamp(user.ludate()));
-    out.letters(heldkeys(user.keyset()).view());
-    out.integer(user.lang());
-    out.integer(user.def_proto());
-    out.integer(user.up());
-    out.integer(user.down());
-    out.text(user.msg());
-    out.text(user.files());
-    out.integer(user.compress());
+// Every column, in the order of the JSON Lines and SQL exports, the sheet and the CSV: the
+// user's number, then the CSV's columns in the CSV's order under its names in lower case, the
+// password left out, each word beside its stored number. Each value is read from the stored
+// record where it lies.
+inline constexpr auto columntable = std::tuple{
+    spec<columntype::integer>("number", "", columnwidth::u16, [](std::uint16_t n, const storeduser&) { return n; }),
+    spec<columntype::text>("name", "NAME", userbuf::name.size, [](std::uint16_t, const storeduser& u) { return u.name(); }),
+    spec<columntype::text>("city", "CITY", userbuf::city.size, [](std::uint16_t, const storeduser& u) { return u.city(); }),
+    spec<columntype::text>("alias", "ALIAS", userbuf::alias.size,
+                           [](std::uint16_t, const storeduser& u) { return u.alias(); }),
+    spec<columntype::text>("phone", "PHONE", userbuf::phone.size,
+                           [](std::uint16_t, const storeduser& u) { return u.phone(); }),
+    spec<columntype::blank>("", "PASSWORD", 0, [](std::uint16_t, const storeduser&) { return 0; }),
+    spec<columntype::integer>("times", "TIMES", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.times(); }),
+    spec<columntype::word>("help", "HELP", longest(helpref),
+                           [](std::uint16_t, const storeduser& u) -> const paddedword& { return helpword(u.help()); }),
+    spec<columntype::integer>("help_level", "", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.help(); }),
+    spec<columntype::word>("video", "VIDEO", longest(videoref),
+                           [](std::uint16_t, const storeduser& u) -> const paddedword& { return videoword(u.video()); }),
+    spec<columntype::integer>("video_mode", "", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.video(); }),
+    spec<columntype::boolean>("hotkeys", "HOTKEYS", 0, [](std::uint16_t, const storeduser& u) { return u.hotkeys(); }),
+    spec<columntype::boolean>("notavail", "NOTAVAIL", 0,
+                              [](std::uint16_t, const storeduser& u) { return u.notavail(); }),
+    spec<columntype::boolean>("fsr", "FSR", 0, [](std::uint16_t, const storeduser& u) { return u.fsr(); }),
+    spec<columntype::boolean>("nerd", "NERD", 0, [](std::uint16_t, const storeduser& u) { return u.nerd(); }),
+    spec<columntype::boolean>("noulist", "NOULIST", 0, [](std::uint16_t, const storeduser& u) { return u.noulist(); }),
+    spec<columntype::boolean>("badlogon", "BADLOGON", 0,
+                              [](std::uint16_t, const storeduser& u) { return u.badlogon(); }),
+    spec<columntype::boolean>("ibmchars", "IBMCHARS", 0,
+                              [](std::uint16_t, const storeduser& u) { return u.ibmchars(); }),
+    spec<columntype::boolean>("bored", "BORED", 0, [](std::uint16_t, const storeduser& u) { return u.bored(); }),
+    spec<columntype::boolean>("more", "MORE", 0, [](std::uint16_t, const storeduser& u) { return u.more(); }),
+    spec<columntype::boolean>("configured", "CONFIGURED", 0,
+                              [](std::uint16_t, const storeduser& u) { return u.configured(); }),
+    spec<columntype::boolean>("cls", "CLS", 0, [](std::uint16_t, const storeduser& u) { return u.cls(); }),
+    spec<columntype::word>("priv", "PRIV", longest(accessref),
+                           [](std::uint16_t, const storeduser& u) -> const paddedword& { return accessword(u.priv()); }),
+    spec<columntype::integer>("priv_level", "", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.priv(); }),
+    spec<columntype::integer>("delflag", "DELFLAG", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.delflag(); }),
+    spec<columntype::integer>("width", "WIDTH", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.width(); }),
+    spec<columntype::integer>("len", "LEN", columnwidth::u8, [](std::uint16_t, const storeduser& u) { return u.len(); }),
+    spec<columntype::integer>("credit", "CREDIT", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.credit(); }),
+    spec<columntype::integer>("debit", "DEBIT", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.debit(); }),
+    spec<columntype::word>("xp_priv", "XP_PRIV", longest(accessref),
+                           [](std::uint16_t, const storeduser& u) -> const paddedword& {
+                               return accessword(u.xp_priv());
+                           }),
+    spec<columntype::integer>("xp_priv_level", "", columnwidth::u16,
+                              [](std::uint16_t, const storeduser& u) { return u.xp_priv(); }),
+    spec<columntype::timestamp>("xp_date", "XP_DATE", 0,
+                                [](std::uint16_t, const storeduser& u) { return u.xp_date(); }),
+    spec<columntype::integer>("xp_mins", "XP_MINS", columnwidth::i32,
+                              [](std::uint16_t, const storeduser& u) { return u.xp_mins(); }),
+    spec<columntype::integer>("xp_flag", "XP_FLAG", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.xp_flag(); }),
+    spec<columntype::timestamp>("ludate", "LUDATE", 0, [](std::uint16_t, const storeduser& u) { return u.ludate(); }),
+    spec<columntype::keys>("keys", "KEYS", keyletters.size(),
+                           [](std::uint16_t, const storeduser& u) { return u.keyset(); }),
+    spec<columntype::integer>("lang", "LANG", columnwidth::u8, [](std::uint16_t, const storeduser& u) { return u.lang(); }),
+    spec<columntype::integer>("proto", "PROTO", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.def_proto(); }),
+    spec<columntype::integer>("up", "UP", columnwidth::i32, [](std::uint16_t, const storeduser& u) { return u.up(); }),
+    spec<columntype::integer>("down", "DOWN", columnwidth::i32,
+                              [](std::uint16_t, const storeduser& u) { return u.down(); }),
+    spec<columntype::text>("msg", "MSG", userbuf::msg.size, [](std::uint16_t, const storeduser& u) { return u.msg(); }),
+    spec<columntype::text>("files", "FILES", userbuf::files.size,
+                           [](std::uint16_t, const storeduser& u) { return u.files(); }),
+    spec<columntype::integer>("compress", "COMPRESS", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.compress(); }),
+};
+
+inline constexpr std::size_t allcolumncount = std::tuple_size_v<std::remove_cvref_t<decltype(columntable)>>;
+
+// What each column is, in the table's order.
+inline constexpr auto allcolumns = std::apply(
+    [](const auto&... c) { return std::array<column, allcolumncount>{c.info()...}; }, columntable);
+
+constexpr bool inschema(const column& c) { return !c.name.empty(); }
+constexpr bool incsv(const column& c) { return !c.csvname.empty(); }
+
+// The columns of allcolumns that pass test, in their order.
+template <bool (*Test)(const column&)>
+inline constexpr auto selectedcolumns = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const column& c : allcolumns) n += Test(c) ? 1u : 0u;
+        return n;
+    }();
+    std::array<column, count> selected{};
+    std::size_t n = 0;
+    for (const column& c : allcolumns)
+        if (Test(c)) selected[n++] = c;
+    return selected;
+}();
+
+// The columns of the JSON Lines and SQL exports, the sheet and the page, and the CSV's.
+inline constexpr auto columns = selectedcolumns<inschema>;
+inline constexpr std::size_t columncount = columns.size();
+inline constexpr auto csvcolumnlist = selectedcolumns<incsv>;
+inline constexpr std::size_t csvcolumns = csvcolumnlist.size();
+
+// Hands the value of each column that Test takes, in the table's order, to out, with the
+// column's place among those taken: out.value<Type, Place>(value), where value is, by Type,
+// an integer, a storedtext, the key set, a paddedword, a bool, a packed date-time, or 0 for a
+// blank. Unrolled at compile time: each format's row is as if written out by hand.
+template <bool (*Test)(const column&), typename Out>
+[[gnu::always_inline]] inline void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        constexpr std::array<bool, sizeof...(I)> taken{Test(allcolumns[I])...};
+        constexpr auto place = [](std::size_t i) {
+            std::size_t n = 0;
+            for (std::size_t j = 0; j < i; ++j) n += Test(allcolumns[j]) ? 1u : 0u;
+            return n;
+        };
+        (
+            [&] {
+                if constexpr (taken[I]) {
+                    constexpr auto& c = std::get<I>(columntable);
+                    out.template value<std::remove_cvref_t<decltype(c)>::type, place(I)>(c.get(number, user));
+                }
+            }(),
+            ...);
+    }(std::make_index_sequence<allcolumncount>{});
 }
 
 }  // namespace vorn

@@ -33,35 +33,19 @@ public:
                 if (c == '"') at_.put('"');
             }
         }
-        at_.put("\",");
+        at_.put('"');
     }
     // The keys: key k's letter or a blank at position k, eight keys a byte of the key set;
     // letters and blanks need no look.
     void keys(std::span<const std::uint8_t, 4> keyset) {
         at_.put('"');
         for (std::size_t i = 0; i < keyset.size(); ++i) at_.first(keypatterns[i][keyset[i]], 8);
-        at_.put("\",");
+        at_.put('"');
     }
-    void emptyquoted() { at_.put("\"\","); }
+    void emptyquoted() { at_.put("\"\""); }
     // A word in one copy of its whole array: there is room, as every column after a word is
     // wider than its array in the widest line.
-    void word(const paddedword& w) {
-        at_.first(w.bytes, w.length);
-        at_.put(',');
-    }
-    void flag(bool set) {
-        at_.put(set ? 'Y' : 'N');
-        at_.put(',');
-    }
-    template <typename Integer>
-    void number(Integer value) {
-        lastnumber(value);
-        at_.put(',');
-    }
-    template <typename Integer>
-    void lastnumber(Integer value) {
-        at_.decimal(value);
-    }
+    void word(const paddedword& w) { at_.first(w.bytes, w.length); }
     void date(std::int32_t stamp) {
         if (isodates_) {
             stored(isodate(stamp));
@@ -69,13 +53,34 @@ public:
             stored(vorn::date(stamp));
         }
     }
+    // The value of the CSV's column Place, and the comma after it but the last.
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value& v) {
+        if constexpr (Type == columntype::text) {
+            quoted(v);
+        } else if constexpr (Type == columntype::blank) {
+            emptyquoted();  // PASSWORD is never exported
+        } else if constexpr (Type == columntype::integer) {
+            at_.decimal(v);
+        } else if constexpr (Type == columntype::word) {
+            word(v);
+        } else if constexpr (Type == columntype::boolean) {
+            at_.put(v ? 'Y' : 'N');
+        } else if constexpr (Type == columntype::timestamp) {
+            date(v);
+        } else {
+            static_assert(Type == columntype::keys);
+            keys(v);
+        }
+        if constexpr (Place + 1 < csvcolumns) at_.put(',');
+    }
+
     std::size_t finish() const { return at_.finish(csvlinemax); }
 
 private:
     template <std::size_t Capacity>
     void stored(const shortstring<Capacity>& text) {
         at_.whole(text);
-        at_.put(',');
     }
 
     linecursor at_;
@@ -89,44 +94,7 @@ private:
 
 [[gnu::flatten]] std::size_t writecsvline(const storeduser& user, csvform form, std::span<char, csvlinemax> line) {
     csvrow row(line.data(), form);
-    row.quoted(user.name());
-    row.quoted(user.city());
-    row.quoted(user.alias());
-    row.quoted(user.phone());
-    row.emptyquoted();  // PASSWORD is never exported
-    row.number(user.times());
-    row.word(helpword(user.help()));
-    row.word(videoword(user.video()));
-    row.flag(user.hotkeys());
-    row.flag(user.notavail());
-    row.flag(user.fsr());
-    row.flag(user.nerd());
-    row.flag(user.noulist());
-    row.flag(user.badlogon());
-    row.flag(user.ibmchars());
-    row.flag(user.bored());
-    row.flag(user.more());
-    row.flag(user.configured());
-    row.flag(user.cls());
-    row.word(accessword(user.priv()));
-    row.number(user.delflag());
-    row.number(user.width());
-    row.number(user.len());
-    row.number(user.credit());
-    row.number(user.debit());
-    row.word(accessword(user.xp_priv()));
-    row.date(user.xp_date());
-    row.number(user.xp_mins());
-    row.number(user.xp_flag());
-    row.date(user.ludate());
-    row.keys(user.keyset());
-    row.number(user.lang());
-    row.number(user.def_proto());
-    row.number(user.up());
-    row.number(user.down());
-    row.quoted(user.msg());
-    row.quoted(user.files());
-    row.lastnumber(user.compress());
+    eachvalue<incsv>(0, user, row);
     return row.finish();
 }
 

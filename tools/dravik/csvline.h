@@ -42,10 +42,11 @@ constexpr std::size_t value(const column& c) {
     switch (c.type) {
         case columntype::integer: return c.widest;
         case columntype::text: return quoted(c.widest);
-        case columntype::letters: return 2 + c.widest;  // the keys' text, quoted
+        case columntype::keys: return 2 + c.widest;  // a letter or a blank a key, quoted
         case columntype::word: return c.widest;
         case columntype::boolean: return yesnowidth;
         case columntype::timestamp: return std::max(datewidth, isodatewidth);
+        case columntype::blank: return 2;
     }
     return 0;
 }

@@ -24,7 +24,7 @@ constexpr std::string_view partial = ".dravik-partial";
 // keeps them as stored; else UTF-8. On standard output to a terminal, made safe for it.
 textform exportform(const dravikrun& run) {
     if (run.tostandardoutput() && forterminal(run.standardoutputform)) return run.standardoutputform;
-    if (!run.format->storedtexts) return textform::utf8;
+    if (run.format->texts == textpolicy::utf8) return textform::utf8;
     return run.utf8 ? textform::utf8 : textform::stored;
 }
 
@@ -48,18 +48,11 @@ std::array<char, outputbuffersize> exportbuffer;
 // The console's empty line before the names follows the export's head in the first try only.
 scanresult writeexport(console& con, const dravikrun& run, char key, const outputtarget& target, bool first) {
     const exportformat& format = *run.format;
-    const exportstyle style = styleof(run);
     textfile exportfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
-                        exportbuffer, format.lineend);
+                        exportbuffer);
     exportfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
-    // What the format holds besides the file goes with an export that does not end well.
-    struct abandoner {
-        const exportformat* format;
-        ~abandoner() {
-            if (format) format->abandon();
-        }
-    } unfinished{&format};
-    format.head(exportfile, style);
+    runroom room;
+    formatrun& rows = format.open(room, exportfile, styleof(run));
     if (first) con.writeln();
 
     const scanresult result = scanusers(
@@ -70,12 +63,11 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
             // shown is a row written.
             const storeduser user(record);
             con.pendinglabelled("          Name: ", user.name());
-            format.row(exportfile, style, number, user);
+            rows.row(number, user);
             con.commitln();
         });
     if (result.fault && unattended(run)) return result;
-    format.tail(exportfile, style);
-    unfinished.format = nullptr;
+    rows.finish();
     exportfile.close();
     return result;
 }
@@ -97,7 +89,7 @@ int dravik(console& con, const dravikrun& run) {
     // ever.
     const outputtarget target =
         run.tostandardoutput() ? outputtarget{"standard output", outputtarget::how::standardoutput}
-        : run.output || run.operand
+        : run.output || run.operand || run.format->replaceswhole
             ? outputtarget{run.output ? run.output : run.format->defaultfile, outputtarget::how::replace, partial}
             : outputtarget{run.format->defaultfile, outputtarget::how::inplace};
     scanresult result = writeexport(con, run, key, target, true);

@@ -53,18 +53,17 @@ bool takedates(dravikrun& run, const char* value, usageproblem& problem) {
     return true;
 }
 
-constexpr option<dravikrun> options[] = {
+// The words of -F and -o come from the formats' table.
+const option<dravikrun> options[] = {
     fileoption<dravikrun>,
     {{'o', "output", "PATH"},
-     "write the export to PATH, not USER.CSV (USER.JSONL,\nUSER.SQL, USER.XLSX, USER.HTML) in this directory; -\n"
-     "writes it to standard output, and the console to\nstandard error",
+     exportnamehelp(),
      [](dravikrun& run, const char* value, usageproblem&) {
          run.output = value;
          return true;
      }},
     {{'F', "format", "FORMAT"},
-     "csv (the default), jsonl (a JSON object a line), sql\n(a transaction for SQLite or PostgreSQL), xlsx (a\n"
-     "spreadsheet) or html (a page of figures, charts and\nthe users)",
+     formatshelp(),
      takeformat},
     {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
     {{'\0', "dates", "iso"},

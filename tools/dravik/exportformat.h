@@ -1,13 +1,15 @@
-// An export format as dravik knows it: one record each, in one table. Adding a format is its
-// writer and its row in the table.
+// An export format as dravik knows it: what it is, in one record of one table, and how a run of
+// it is made. Adding a format is its writer and its row in the table.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/spanwriter.h"
 #include "base/textform.h"
@@ -24,23 +26,72 @@ struct exportstyle {
     bool asciionly = false;             // every character past ASCII escaped: a terminal without UTF-8
 };
 
+// One export written in a format: made when the export begins, which writes what comes before
+// the rows; given each row; finished, which writes what comes after them. A run dropped
+// unfinished holds nothing but what it wrote to its file, which the export then abandons.
+class formatrun {
+public:
+    virtual ~formatrun() = default;
+    virtual void row(std::uint16_t number, const storeduser& user) = 0;
+    virtual void finish() = 0;
+};
+
+// Where an export keeps its format's run, and owns it: room for any format's run, so that
+// making one allocates nothing (a run that needs more room than that takes it itself).
+class runroom {
+public:
+    static constexpr std::size_t size = 512;
+
+    runroom() = default;
+    ~runroom() { drop(); }
+    runroom(const runroom&) = delete;
+    runroom& operator=(const runroom&) = delete;
+
+    // Makes the run here, in place of any before it.
+    template <typename Run, typename... Args>
+    Run& make(Args&&... args) {
+        static_assert(sizeof(Run) <= size && alignof(Run) <= alignof(std::max_align_t));
+        drop();
+        Run* made = new (bytes_.data()) Run(std::forward<Args>(args)...);
+        run_ = made;
+        return *made;
+    }
+    // Ends the run here without finishing it.
+    void drop() {
+        if (run_) std::exchange(run_, nullptr)->~formatrun();
+    }
+
+private:
+    alignas(std::max_align_t) std::array<std::byte, size> bytes_;
+    formatrun* run_ = nullptr;
+};
+
+// How a format writes the board's texts.
+enum class textpolicy {
+    storedorutf8,  // as stored, or as UTF-8 with --utf8
+    utf8,          // always as UTF-8
+};
+
 struct exportformat {
-    std::string_view name;    // as -F names it
-    const char* defaultfile;  // the export's file when -o names none
-    std::string_view lineend;
-    // Whether the board's texts are written as stored unless --utf8 asks for UTF-8; else they
-    // are always UTF-8.
-    bool storedtexts;
+    std::string_view name;          // as -F names it
+    const char* defaultfile;        // the export's file when -o names none
+    std::string_view help;          // what it is, for -F's help
+    textpolicy texts;               // how it writes the board's texts
     std::string_view defaulttable;  // the table --table names another of; empty: it takes no --table
     bool takesdates;                // whether it takes --dates
-    std::size_t linemax;            // its longest line, without the line end; 0: it has no lines
     bool forterminal;               // whether it may go to standard output on a terminal
-    void (*head)(textfile& file, const exportstyle& style);
-    void (*row)(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
-    void (*tail)(textfile& file, const exportstyle& style);
-    // Drops what an export begun and not ended holds besides the file.
-    void (*abandon)();
+    // Whether the dialogue's file takes the last one's place whole when it is complete, as every
+    // export named with -o does; else it is written in place.
+    bool replaceswhole;
+    // Begins a run of the format into file, in room.
+    formatrun& (*open)(runroom& room, textfile& file, const exportstyle& style);
 };
+
+// A format's open: makes Run(file, style) in the export's room.
+template <typename Run>
+formatrun& openrun(runroom& room, textfile& file, const exportstyle& style) {
+    return room.make<Run>(file, style);
+}
 
 // A text of the board as the formats that cannot hold a control character write it: UTF-8, with
 // the glyphs the board drew for bytes 1-31 and 127.
@@ -53,6 +104,10 @@ inline std::string glyphtext(std::string_view stored) {
 
 // Every format, the default first.
 std::span<const exportformat> exportformats();
+
+// The words of -F and -o in --help: the formats, and the files they write.
+std::string_view formatshelp();
+std::string_view exportnamehelp();
 
 // The format -F names; nullptr when it names none.
 const exportformat* findformat(std::string_view name);

@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <map>
-#include <random>
 #include <vector>
 
 #include "base/decimal.h"
@@ -12,11 +11,17 @@
 #include "base/textform.h"
 #include "dravik/columns.h"
 #include "dravik/pagescript.h"
+#include "runtime/randomtext.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 #include "vornuser/userbuf.h"
 
-namespace vorn::htmlpage {
+namespace vorn {
+
+using htmlpage::htmltext;
+using htmlpage::pagescript;
+using htmlpage::pagestyle;
+using htmlpage::scriptstring;
 
 namespace {
 
@@ -27,8 +32,10 @@ struct caller {
     std::string name, city, logon;
 };
 
+}  // namespace
+
 // What the page counts as the users go by.
-struct boardcounts {
+struct pagerun::boardcounts {
     std::string nonce;
     long users = 0;
     long deleted = 0;
@@ -39,12 +46,7 @@ struct boardcounts {
     std::array<long, keyletters.size()> keys{};
     std::vector<caller> top;  // the ten with the most calls, most first
 };
-// Made on the first page, never destroyed: the programs register nothing to run at exit beside
-// what the C library holds room for, so that a run without a page allocates nothing.
-boardcounts& countsofpage() {
-    static boardcounts* made = new boardcounts();
-    return *made;
-}
+namespace {
 
 std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
 
@@ -96,16 +98,7 @@ std::string figure(std::string_view id, std::string_view label, const std::strin
     return "<li id=\"" + std::string(id) + "\"><b>" + htmltext(value) + "</b>" + htmltext(label) + "</li>";
 }
 
-std::string newnonce() {
-    std::random_device random;
-    std::string nonce;
-    constexpr char hex[] = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i) nonce += hex[random() % 16];
-    return nonce;
-}
-
-void addcaller(caller c) {
-    auto& top = countsofpage().top;
+void addcaller(std::vector<caller>& top, caller c) {
     const auto later = [](const caller& a, const caller& b) {
         return a.times != b.times ? a.times > b.times : a.number < b.number;
     };
@@ -116,7 +109,7 @@ void addcaller(caller c) {
 
 }  // namespace
 
-std::string htmltext(std::string_view text) {
+std::string htmlpage::htmltext(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -131,7 +124,7 @@ std::string htmltext(std::string_view text) {
     return out;
 }
 
-std::string scriptstring(std::string_view text) {
+std::string htmlpage::scriptstring(std::string_view text) {
     std::string out = "\"";
     constexpr char hex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -154,98 +147,102 @@ std::string scriptstring(std::string_view text) {
     return out + "\"";
 }
 
-void head(textfile& file, const exportstyle&) {
-    abandon();
-    countsofpage().nonce = newnonce();
+pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std::make_unique<boardcounts>()) {
+    file.uselineend("\n");
+    counts_->nonce = randomhex(32);
     file.writeln("<!DOCTYPE html>");
     file.writeln("<html lang=\"en\"><head><meta charset=\"utf-8\">");
     // Nothing runs or loads but the page's own script and style, which carry this run's nonce.
     file.writeln("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'nonce-",
-                 countsofpage().nonce, "'; style-src 'nonce-", countsofpage().nonce,
+                 counts_->nonce, "'; style-src 'nonce-", counts_->nonce,
                  "'; img-src 'none'; base-uri 'none'; form-action 'none'\">");
     file.writeln("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     file.writeln("<title>The board's users</title>");
-    file.writeln("<style nonce=\"", countsofpage().nonce, "\">", pagestyle, "</style></head>");
+    file.writeln("<style nonce=\"", counts_->nonce, "\">", pagestyle, "</style></head>");
     file.writeln("<body><h1>The board's users</h1>");
     file.writeln("<script type=\"application/json\" id=\"users\">[");
 }
 
-void row(textfile& file, const exportstyle&, std::uint16_t usernumber, const storeduser& user) {
+pagerun::~pagerun() = default;
+
+void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
+    textfile& file = *file_;
     const std::string name = glyphtext(user.name().view()), city = glyphtext(user.city().view());
     const std::string stamp(isostamp(user.ludate()).view());
     const std::string logon = stamp.empty() ? "" : stamp.substr(0, 10) + " " + stamp.substr(11, 5);
     const std::string keys(heldkeys(user.keyset()).view());
-    for (char letter : keys) ++countsofpage().keys[keyletters.find(letter)];
+    for (char letter : keys) ++counts_->keys[keyletters.find(letter)];
     const std::uint16_t times = user.times(), priv = user.priv();
     const std::string_view level = access(priv);
-    file.writeln(countsofpage().users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
+    file.writeln(counts_->users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
                  scriptstring(glyphtext(user.alias().view())), ",", scriptstring(city), ",", number(times), ",",
                  number(priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
                  number(user.up()), ",", number(user.down()), "]");
-    ++countsofpage().users;
-    if (user.delflag() != 0) ++countsofpage().deleted;
+    ++counts_->users;
+    if (user.delflag() != 0) ++counts_->deleted;
     if (!stamp.empty()) {
         const int year = std::stoi(stamp.substr(0, 4)), month = std::stoi(stamp.substr(5, 2));
-        ++countsofpage().logondays[daysof(year, month, std::stoi(stamp.substr(8, 2)))];
-        ++countsofpage().logonmonths[year * 12L + month - 1];
+        ++counts_->logondays[daysof(year, month, std::stoi(stamp.substr(8, 2)))];
+        ++counts_->logonmonths[year * 12L + month - 1];
     }
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
-    ++countsofpage().callbands[band];
-    ++countsofpage().levels[priv];
-    addcaller({times, usernumber, name, city, logon});
+    ++counts_->callbands[band];
+    ++counts_->levels[priv];
+    addcaller(counts_->top, {times, usernumber, name, city, logon});
 }
 
-void tail(textfile& file, const exportstyle&) {
+void pagerun::finish() {
+    textfile& file = *file_;
     file.writeln("]</script>");
-    const long newest = countsofpage().logondays.empty() ? 0 : countsofpage().logondays.rbegin()->first;
+    const long newest = counts_->logondays.empty() ? 0 : counts_->logondays.rbegin()->first;
     const auto activesince = [&](long days) {
         long active = 0;
-        for (auto at = countsofpage().logondays.lower_bound(newest - days + 1); at != countsofpage().logondays.end();
+        for (auto at = counts_->logondays.lower_bound(newest - days + 1); at != counts_->logondays.end();
              ++at)
             active += at->second;
         return active;
     };
-    const bool dated = !countsofpage().logondays.empty();
+    const bool dated = !counts_->logondays.empty();
     file.writeln(
-        "<ul class=\"figures\">", figure("users", "users", number(countsofpage().users)),
-        figure("deleted", "marked deleted", number(countsofpage().deleted)),
+        "<ul class=\"figures\">", figure("users", "users", number(counts_->users)),
+        figure("deleted", "marked deleted", number(counts_->deleted)),
         figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
         figure("active90", "in 90 days", number(activesince(90))),
         figure("active365", "in 365 days", number(activesince(365))),
         figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
-        figure("oldest", "the oldest logon", dated ? dateofdays(countsofpage().logondays.begin()->first) : "none"),
+        figure("oldest", "the oldest logon", dated ? dateofdays(counts_->logondays.begin()->first) : "none"),
         "</ul>");
     file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
                  dated ? dateofdays(newest) : std::string("none"),
                  ", since the board's clock and today may differ.</p>");
 
     std::vector<std::pair<std::string, long>> logons;
-    if (!countsofpage().logonmonths.empty()) {
-        const long firstmonth = countsofpage().logonmonths.begin()->first,
-                   lastmonth = countsofpage().logonmonths.rbegin()->first;
+    if (!counts_->logonmonths.empty()) {
+        const long firstmonth = counts_->logonmonths.begin()->first,
+                   lastmonth = counts_->logonmonths.rbegin()->first;
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m) {
-                const auto at = countsofpage().logonmonths.find(m);
+                const auto at = counts_->logonmonths.find(m);
                 logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
-                                    at == countsofpage().logonmonths.end() ? 0 : at->second);
+                                    at == counts_->logonmonths.end() ? 0 : at->second);
             }
         } else {
             std::map<long, long> years;
-            for (const auto& [m, n] : countsofpage().logonmonths) years[m / 12] += n;
+            for (const auto& [m, n] : counts_->logonmonths) years[m / 12] += n;
             for (long y = years.begin()->first; y <= years.rbegin()->first; ++y)
                 logons.emplace_back(number(y), years.count(y) ? years[y] : 0);
         }
     }
     static const char* bandnames[] = {"0", "1", "2-9", "10-99", "100-999", "1000 and more"};
     std::vector<std::pair<std::string, long>> calls, levels, keys;
-    for (std::size_t b = 0; b < countsofpage().callbands.size(); ++b)
-        calls.emplace_back(bandnames[b], countsofpage().callbands[b]);
-    for (const auto& [level, n] : countsofpage().levels) {
+    for (std::size_t b = 0; b < counts_->callbands.size(); ++b)
+        calls.emplace_back(bandnames[b], counts_->callbands[b]);
+    for (const auto& [level, n] : counts_->levels) {
         const std::string_view word = access(level);
         levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word), n);
     }
     for (std::size_t k = 0; k < keyletters.size(); ++k)
-        keys.emplace_back(std::string(1, keyletters[k]), countsofpage().keys[k]);
+        keys.emplace_back(std::string(1, keyletters[k]), counts_->keys[k]);
     file.writeln("<h2>Charts</h2><div class=\"charts\">");
     file.writeln(barchart("bylogon", "Users by last logon", "users", logons));
     file.writeln(barchart("bycalls", "Users by calls made", "users", calls));
@@ -255,7 +252,7 @@ void tail(textfile& file, const exportstyle&) {
 
     file.writeln("<h2>Top callers</h2><table id=\"top\"><thead><tr><th class=\"n\">Number</th><th>Name</th>",
                  "<th>City</th><th class=\"n\">Calls</th><th>Last logon</th></tr></thead><tbody>");
-    for (const caller& c : countsofpage().top)
+    for (const caller& c : counts_->top)
         file.writeln("<tr><td class=\"n\">", number(c.number), "</td><td>", htmltext(c.name), "</td><td>",
                      htmltext(c.city), "</td><td class=\"n\">", number(c.times), "</td><td>", htmltext(c.logon),
                      "</td></tr>");
@@ -265,10 +262,7 @@ void tail(textfile& file, const exportstyle&) {
                  "<input id=\"filter\" type=\"search\"></label><button id=\"previous\" type=\"button\">Previous",
                  "</button><button id=\"next\" type=\"button\">Next</button><span id=\"shown\"></span></div>");
     file.writeln("<table id=\"table\"><thead id=\"head\"></thead><tbody id=\"rows\"></tbody></table>");
-    file.writeln("<script nonce=\"", countsofpage().nonce, "\">", pagescript, "</script></body></html>");
-    abandon();
+    file.writeln("<script nonce=\"", counts_->nonce, "\">", pagescript, "</script></body></html>");
 }
 
-void abandon() { countsofpage() = boardcounts{}; }
-
-}  // namespace vorn::htmlpage
+}  // namespace vorn

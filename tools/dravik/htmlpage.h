@@ -5,21 +5,31 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dravik/exportformat.h"
 
-namespace vorn::htmlpage {
+namespace vorn {
 
-// Starts the page: its head, and the data of the users that follows.
-void head(textfile& file, const exportstyle& style);
-// Writes the user's data, and counts the user in the figures and charts.
-void row(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
-// Ends the data, and writes the figures, the charts, the top callers, the table and the script.
-void tail(textfile& file, const exportstyle& style);
-// Forgets what was counted for a page that was not ended.
-void abandon();
+class pagerun final : public formatrun {
+public:
+    // Starts the page: its head, and the data of the users that follows.
+    pagerun(textfile& file, const exportstyle& style);
+    ~pagerun() override;
+    // Writes the user's data, and counts the user in the figures and charts.
+    void row(std::uint16_t number, const storeduser& user) override;
+    // Ends the data, and writes the figures, the charts, the top callers, the table and the script.
+    void finish() override;
+
+private:
+    struct boardcounts;
+    textfile* file_;
+    std::unique_ptr<boardcounts> counts_;
+};
+
+namespace htmlpage {
 
 // text with &, <, >, " and ' as HTML's character references: text in an element or an attribute.
 std::string htmltext(std::string_view text);
@@ -27,4 +37,6 @@ std::string htmltext(std::string_view text);
 // besides what JSON asks, so that nothing in it can end the element.
 std::string scriptstring(std::string_view text);
 
-}  // namespace vorn::htmlpage
+}  // namespace htmlpage
+
+}  // namespace vorn

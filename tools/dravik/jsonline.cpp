@@ -103,47 +103,39 @@ class jsonrow {
 public:
     jsonrow(char* at, const std::array<jsonbyte, 256>& bytes) : at_(at), bytes_(&bytes) {}
 
-    template <typename Integer>
-    void integer(Integer value) {
-        name();
-        at_.decimal(value);
-    }
-    // A text that JSON takes as it is (printable ASCII but the quote and the backslash) goes in
-    // one copy of its whole array; else a byte at a time, each as JSON has it.
-    template <typename Text>
-    void text(const Text& text) {
-        name();
-        at_.put('"');
-        if (everybytein(asisinjson, text.view())) {
-            at_.whole(text);
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value& v) {
+        const columnprefix& prefix = prefixes[Place];
+        at_.first(prefix.bytes, prefix.length);
+        if constexpr (Type == columntype::integer) {
+            at_.decimal(v);
+        } else if constexpr (Type == columntype::text) {
+            text(v);
+        } else if constexpr (Type == columntype::keys) {
+            at_.put('"');
+            at_.putsmall(heldkeys(v).view());
+            at_.put('"');
+        } else if constexpr (Type == columntype::word) {
+            if (v.empty()) return at_.put("null");
+            at_.put('"');
+            at_.first(v.bytes, v.length);
+            at_.put('"');
+        } else if constexpr (Type == columntype::boolean) {
+            // Five bytes either way, of which "true" counts four; chosen by index, not by a
+            // branch, which the flags of real users, set at random, would send the wrong way half
+            // the time.
+            static constexpr std::array<std::array<char, 5>, 2> words{
+                {{'f', 'a', 'l', 's', 'e'}, {'t', 'r', 'u', 'e', ' '}}};
+            at_.first(words[v], 5u - v);
         } else {
-            for (char c : text.view()) at_.entry((*bytes_)[static_cast<unsigned char>(c)]);
+            static_assert(Type == columntype::timestamp);
+            // A stamp is all of its array or nothing.
+            const shortstring<isostampwidth> stamp = isostamp(v);
+            if (stamp.empty()) return at_.put("null");
+            at_.put('"');
+            at_.whole(stamp);
+            at_.put('"');
         }
-        at_.put('"');
-    }
-    void letters(std::string_view letters) { plain(letters); }
-    void word(const paddedword& w) {
-        if (w.empty()) return null();
-        name();
-        at_.put('"');
-        at_.first(w.bytes, w.length);
-        at_.put('"');
-    }
-    void boolean(bool value) {
-        name();
-        // Five bytes either way, of which "true" counts four; chosen by index, not by a branch,
-        // which the flags of real users, set at random, would send the wrong way half the time.
-        static constexpr std::array<std::array<char, 5>, 2> words{
-            {{'f', 'a', 'l', 's', 'e'}, {'t', 'r', 'u', 'e', ' '}}};
-        at_.first(words[value], 5u - value);
-    }
-    // A stamp is all of its array or nothing.
-    void stamp(const shortstring<isostampwidth>& stamp) {
-        if (stamp.empty()) return null();
-        name();
-        at_.put('"');
-        at_.whole(stamp);
-        at_.put('"');
     }
 
     std::size_t finish() {
@@ -152,25 +144,21 @@ public:
     }
 
 private:
-    // A string of the export's own characters, which need no escape.
-    void plain(std::string_view text) {
-        name();
+    // A text that JSON takes as it is (printable ASCII but the quote and the backslash) goes in
+    // one copy of its whole array; else a byte at a time, each as JSON has it.
+    template <typename Text>
+    void text(const Text& text) {
         at_.put('"');
-        at_.putsmall(text);
+        if (everybytein(asisinjson, text.view())) {
+            at_.whole(text);
+        } else {
+            for (char c : text.view()) at_.entry((*bytes_)[static_cast<unsigned char>(c)]);
+        }
         at_.put('"');
-    }
-    void null() {
-        name();
-        at_.put("null");
-    }
-    void name() {
-        const columnprefix& prefix = prefixes[next_++];
-        at_.first(prefix.bytes, prefix.length);
     }
 
     linecursor at_;
     const std::array<jsonbyte, 256>* bytes_;
-    std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -181,7 +169,7 @@ private:
     // column, each text byte taking six, and the copies of a known size run at most
     // jsonnamecopy bytes past what counts of them.
     jsonrow row(line.data(), asciionly ? jsonasciibytes : jsonbytes);
-    eachvalue(number, user, row);
+    eachvalue<inschema>(number, user, row);
     return row.finish();
 }
 

@@ -32,46 +32,38 @@ public:
           keepscontrols_(form == textform::stored || form == textform::utf8),
           asis_(form == textform::stored ? asisstored : asisascii) {}
 
-    template <typename Integer>
-    void integer(Integer value) {
-        comma();
-        at_.decimal(value);
-    }
-    // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
-    // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
-    // time in its form.
-    template <typename Text>
-    void text(const Text& text) {
-        comma();
-        at_.put('\'');
-        if (keepscontrols_ && everybytein(asis_, text.view())) {
-            at_.whole(text);
+    // The value of column Place, after a comma but the first: numbers bare, texts as string
+    // literals, the keys held as their letters, booleans as '1' and '0' (no branch: flags are set
+    // at random), nothing as NULL.
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value& v) {
+        if constexpr (Place > 0) at_.put(',');
+        if constexpr (Type == columntype::integer) {
+            at_.decimal(v);
+        } else if constexpr (Type == columntype::text) {
+            text(v);
+        } else if constexpr (Type == columntype::keys) {
+            at_.put('\'');
+            at_.putsmall(heldkeys(v).view());
+            at_.put('\'');
+        } else if constexpr (Type == columntype::word) {
+            if (v.empty()) return at_.put("NULL");
+            at_.put('\'');
+            at_.first(v.bytes, v.length);
+            at_.put('\'');
+        } else if constexpr (Type == columntype::boolean) {
+            at_.put('\'');
+            at_.put(static_cast<char>('0' + v));
+            at_.put('\'');
         } else {
-            bytewise(text.view());
+            static_assert(Type == columntype::timestamp);
+            // A stamp is all of its array or nothing.
+            const shortstring<isostampwidth> stamp = isostamp(v);
+            if (stamp.empty()) return at_.put("NULL");
+            at_.put('\'');
+            at_.whole(stamp);
+            at_.put('\'');
         }
-        at_.put('\'');
-    }
-    void letters(std::string_view letters) { plain(letters); }
-    void word(const paddedword& w) {
-        if (w.empty()) return null();
-        comma();
-        at_.put('\'');
-        at_.first(w.bytes, w.length);
-        at_.put('\'');
-    }
-    void boolean(bool value) {
-        comma();
-        at_.put('\'');
-        at_.put(static_cast<char>('0' + value));  // no branch: flags are set at random
-        at_.put('\'');
-    }
-    // A stamp is all of its array or nothing.
-    void stamp(const shortstring<isostampwidth>& stamp) {
-        if (stamp.empty()) return null();
-        comma();
-        at_.put('\'');
-        at_.whole(stamp);
-        at_.put('\'');
     }
     void put(std::string_view text) { at_.put(text); }
     std::size_t finish() const { return at_.finish(sqllinemax); }
@@ -94,30 +86,24 @@ private:
         }
     }
 
-    // A literal of the export's own characters, which need no escape.
-    void plain(std::string_view text) {
-        comma();
+    // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
+    // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
+    // time in its form.
+    template <typename Text>
+    void text(const Text& text) {
         at_.put('\'');
-        at_.putsmall(text);
-        at_.put('\'');
-    }
-    void null() {
-        comma();
-        at_.put("NULL");
-    }
-    void comma() {
-        if (first_) {
-            first_ = false;
+        if (keepscontrols_ && everybytein(asis_, text.view())) {
+            at_.whole(text);
         } else {
-            at_.put(',');
+            bytewise(text.view());
         }
+        at_.put('\'');
     }
 
     linecursor at_;
     const formtable* table_;
     bool keepscontrols_;                 // the texts' control characters written as they are (not a terminal's glyphs)
     const std::array<bool, 256>& asis_;  // the bytes a literal holds as they are, in this form
-    bool first_ = true;
 };
 
 }  // namespace
@@ -128,7 +114,7 @@ private:
     row.put("INSERT INTO \"");
     row.put(table.substr(0, tablenamemax));
     row.put("\" VALUES (");
-    eachvalue(number, user, row);
+    eachvalue<inschema>(number, user, row);
     row.put(");");
     return row.finish();
 }

@@ -1,250 +1,399 @@
 #include "dravik/xlsxbook.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <string>
-#include <system_error>
-#include <vector>
+#include <charconv>
+#include <chrono>
+#include <optional>
 
-#include "base/spanwriter.h"
-#include "base/textform.h"
+#include "base/cp437.h"
+#include "base/decimal.h"
 #include "dravik/columns.h"
-#include "runtime/runerror.h"
+#include "dravik/linecursor.h"
+#include "dravik/xlsxparts.h"
+#include "vornmisc/vornmisc.h"
 
-namespace vorn::xlsxbook {
-
-namespace fs = std::filesystem;
+namespace vorn {
 
 namespace {
 
-constexpr std::size_t rowbuffersize = std::size_t{256} * 1024;
+// The sheet's XML is made in this buffer, and deflated whenever the next row might not fit.
+constexpr std::size_t stagingsize = std::size_t{64} * 1024;
 
-// A folder of the run's own beside the system's temporary files, which only its owner can enter,
-// and which it removes with what it holds.
-class scratchfolder {
-public:
-    std::error_code make() {
-        std::error_code error;
-        const fs::path base = fs::temp_directory_path(error);
-        if (error) return error;
-        std::random_device random;
-        for (int tries = 0; tries < 16; ++tries) {
-            const fs::path candidate = base / ("dravik-" + std::to_string(random()) + std::to_string(random()));
-            // Made new, or not at all: a name that is taken, by a folder, a file or a link, is
-            // left to its owner and another tried.
-            if (!fs::create_directory(candidate, error)) {
-                if (error) return error;
-                continue;
-            }
-            path_ = candidate;
-            fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, error);
-            return error;
+// The styles a cell of the sheet takes (xlsxparts::styles): the header's bold, the flags' TRUE
+// and FALSE, and the date-times'.
+constexpr std::string_view headerstyle = "1", flagstyle = "2", stampstyle = "3";
+
+// A column's letters: A to Z, then AA on.
+constexpr std::array<char, 3> columnletters(std::size_t column) {
+    std::array<char, 3> letters{};
+    if (column < 26) {
+        letters[0] = static_cast<char>('A' + column);
+    } else {
+        letters[0] = static_cast<char>('A' + column / 26 - 1);
+        letters[1] = static_cast<char>('A' + column % 26);
+    }
+    return letters;
+}
+constexpr std::size_t letterscount(std::size_t column) { return column < 26 ? 1 : 2; }
+static_assert(columncount <= 26 * 27);
+
+// A piece of XML copied whole, of which the first length bytes count.
+template <std::size_t N>
+struct piece {
+    std::array<char, N> bytes{};
+    std::size_t length = 0;
+
+    constexpr piece& operator+=(std::string_view text) {
+        for (char c : text) bytes[length++] = c;
+        return *this;
+    }
+};
+
+// What opens each column's cell, up to its row number: <c r="AB.
+constexpr auto cellstarts = [] {
+    std::array<piece<8>, columncount> table{};
+    for (std::size_t c = 0; c < columncount; ++c) {
+        const auto letters = columnletters(c);
+        table[c] += "<c r=\"";
+        table[c] += std::string_view(letters.data(), letterscount(c));
+    }
+    return table;
+}();
+
+// What follows a cell's row number, by its kind, up to its value; and what follows the value.
+constexpr std::string_view numberopen = "\"><v>", numberclose = "</v></c>";
+constexpr std::string_view textopen = "\" t=\"inlineStr\"><is><t>";
+constexpr std::string_view blanktextopen = "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+constexpr std::string_view textclose = "</t></is></c>";
+constexpr std::string_view flagopen = "\" s=\"2\" t=\"b\"><v>";
+constexpr std::string_view stampopen = "\" s=\"3\"><v>";
+
+// Each byte of a text as a cell holds it: printable ASCII as it is, but for &, < and >, which
+// are escaped; bytes 1-31 and 127 as the board's glyphs, and 128-255 as code page 437's
+// characters, in UTF-8. Eight bytes an entry, copied whole; only length of them count.
+struct xmlbyte {
+    std::array<char, 7> bytes;
+    std::uint8_t length;
+};
+static_assert(sizeof(xmlbyte) == 8);
+constexpr std::array<xmlbyte, 256> xmlbytes = [] {
+    std::array<xmlbyte, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        std::string_view text;
+        const char itself = static_cast<char>(b);
+        if (b == '&') {
+            text = "&amp;";
+        } else if (b == '<') {
+            text = "&lt;";
+        } else if (b == '>') {
+            text = "&gt;";
+        } else if (b < 0x20) {
+            text = cp437::controlglyphs[b];
+        } else if (b == 0x7F) {
+            text = cp437::controlglyphs.back();
+        } else if (b >= 0x80) {
+            text = cp437::upperhalf[b - 0x80];
+        } else {
+            text = std::string_view(&itself, 1);
         }
-        return std::make_error_code(std::errc::file_exists);
+        for (char c : text) table[b].bytes[table[b].length++] = c;
     }
-    void remove() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-        path_.clear();
+    return table;
+}();
+
+// Whether a text's byte stands in a cell as it is, and not as "_": printable ASCII but &, < and
+// >, which are escaped, and "_", which may begin what reads as an escape.
+constexpr std::array<bool, 256> asisincell = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '&' && b != '<' && b != '>' && b != '_';
+    return table;
+}();
+
+constexpr bool hexdigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Whether "_x", four hex digits and "_" begin text: a spreadsheet reads them as one character.
+bool escapeat(std::string_view text) {
+    return text.size() >= 7 && text[0] == '_' && text[1] == 'x' && hexdigit(text[2]) && hexdigit(text[3]) &&
+           hexdigit(text[4]) && hexdigit(text[5]) && text[6] == '_';
+}
+
+// The most bytes a cell's text takes for each stored byte: "_x005F_" for a "_", or "&amp;".
+constexpr std::size_t cellbyte = 7;
+
+// A blank at a text's start or end: the blank itself, and code page 437's no-break space (0xFF).
+constexpr bool blank(char c) { return c == ' ' || static_cast<unsigned char>(c) == 0xFF; }
+
+// The number a spreadsheet holds for a date and time: days since 1899-12-31, one more from
+// 1900-03-01 on (for the leap day it counts in 1900), and the time as the part of a day.
+// Computed in the same steps as a spreadsheet's own writers do, so that the same date and time
+// give the same number. Nothing where the stamp is no real date and time.
+std::optional<double> serialof(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt) || !realtime(dt)) return std::nullopt;
+    using namespace std::chrono;
+    const sys_days day{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}};
+    const sys_days epoch{year{1899} / December / std::chrono::day{31}};
+    const long days = (day - epoch).count();
+    const double seconds = static_cast<double>(dt.Hour * 3600 + dt.Min * 60 + dt.Sec);
+    double serial = static_cast<double>(days) + seconds / (60 * 60 * 24);
+    if (serial > 59) serial += 1;
+    return serial;
+}
+
+// The longest number a date-time cell holds: seventeen digits and a point.
+constexpr std::size_t serialwidth = 18;
+
+// Writes the cells of one row straight into the buffer, in room proved for the widest user.
+class sheetrow {
+public:
+    sheetrow(char* at, std::uint32_t row) : at_(at) {
+        const decimal number(row);
+        const std::string_view digits = number;
+        rowlength_ = digits.size();
+        std::copy_n(digits.data(), rowlength_, row_.begin());
+        at_.put("<row r=\"");
+        at_.first(row_, rowlength_);
+        at_.put("\">");
     }
-    const fs::path& path() const { return path_; }
+
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value& v) {
+        if constexpr (Type == columntype::integer) {
+            open<Place>(numberopen);
+            at_.decimal(v);
+            at_.put(numberclose);
+        } else if constexpr (Type == columntype::text) {
+            if (v.empty()) return;
+            const std::string_view text = v.view();
+            open<Place>(blank(text.front()) || blank(text.back()) ? blanktextopen : textopen);
+            if (everybytein(asisincell, text)) {
+                at_.whole(v);
+            } else {
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] == '_' && escapeat(text.substr(i))) at_.put("_x005F");
+                    at_.entry(xmlbytes[static_cast<unsigned char>(text[i])]);
+                }
+            }
+            at_.put(textclose);
+        } else if constexpr (Type == columntype::keys) {
+            const shortstring<32> held = heldkeys(v);
+            if (held.empty()) return;
+            open<Place>(textopen);
+            at_.putsmall(held.view());
+            at_.put(textclose);
+        } else if constexpr (Type == columntype::word) {
+            if (v.empty()) return;
+            open<Place>(textopen);
+            at_.first(v.bytes, v.length);
+            at_.put(textclose);
+        } else if constexpr (Type == columntype::boolean) {
+            open<Place>(flagopen);
+            at_.put(static_cast<char>('0' + v));
+            at_.put(numberclose);
+        } else {
+            static_assert(Type == columntype::timestamp);
+            const std::optional<double> serial = serialof(v);
+            if (!serial) return;
+            open<Place>(stampopen);
+            std::array<char, 32> digits;
+            // The shortest digits that read back as the very number: rounded to fewer, as to the
+            // sixteen some writers give, a reader that cuts the time to whole seconds shows some
+            // a second early (LibreOffice does).
+            const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), *serial);
+            at_.put(std::string_view(digits.data(), static_cast<std::size_t>(written.ptr - digits.data())));
+            at_.put(numberclose);
+        }
+    }
+
+    // The row's length, its end written.
+    std::size_t finish(std::size_t most) {
+        at_.put("</row>");
+        return at_.finish(most);
+    }
 
 private:
-    fs::path path_;
+    template <std::size_t Place>
+    void open(std::string_view kind) {
+        at_.first(cellstarts[Place].bytes, cellstarts[Place].length);
+        at_.first(row_, rowlength_);
+        at_.put(kind);
+    }
+
+    linecursor at_;
+    std::array<char, 8> row_{};
+    std::size_t rowlength_ = 0;
 };
 
-// A path as libxlsxwriter takes it: UTF-8 on Windows, the bytes elsewhere.
-std::string librarypath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
-}
+// The most bytes a row takes, and the room it is written in: each cell at its widest, with the
+// copies of a known size that run past what counts of them.
+constexpr std::size_t rowmax = [] {
+    constexpr std::size_t cellref = 8 + 5;  // <c r="AB and a row number of five digits
+    std::size_t width = std::string_view("<row r=\"65537\"></row>").size();
+    for (const column& c : columns) {
+        std::size_t value = 0;
+        switch (c.type) {
+            case columntype::integer: value = numberopen.size() + c.widest + numberclose.size(); break;
+            case columntype::text: value = blanktextopen.size() + cellbyte * c.widest + textclose.size(); break;
+            case columntype::keys:
+            case columntype::word: value = textopen.size() + std::max<std::size_t>(c.widest, 16) + textclose.size(); break;
+            case columntype::boolean: value = flagopen.size() + 1 + numberclose.size(); break;
+            case columntype::timestamp: value = stampopen.size() + serialwidth + numberclose.size(); break;
+            case columntype::blank: break;
+        }
+        width += cellref + value;
+    }
+    return width;
+}();
+constexpr std::size_t rowroom = rowmax + 32;
+static_assert(rowroom * 4 <= stagingsize);
+// A sheet of every user of the widest texts stays within the zip's 32-bit sizes.
+static_assert(rowmax * 65537 < (std::uint64_t{1} << 32) - stagingsize);
 
-// The workbook of the export being written; there is one at a time.
-struct workbookstate {
-    scratchfolder scratch;
-    std::string file;    // the workbook's file in the scratch folder
-    std::string tmpdir;  // where the library keeps a sheet's rows meanwhile
-    lxw_workbook* book = nullptr;
-    lxw_worksheet* sheet = nullptr;
-    lxw_format* bold = nullptr;
-    lxw_format* stamp = nullptr;
-    lxw_row_t rows = 0;                                              // the rows written, the header among them
-    std::vector<char> rowbuffer = std::vector<char>(rowbuffersize);  // the library's row file's
-};
-// Made on the first workbook, never destroyed: nothing is registered to run at exit, so that a
-// run without a workbook allocates nothing.
-workbookstate& stateofbook() {
-    static workbookstate* made = new workbookstate();
-    return *made;
-}
-
-[[noreturn]] void fail(std::error_code error, const textfile& file) {
-    abandon();
-    throwioerror(error, ioop::write, {at::export_file, at::write}, file.name());
-}
-
-void check(lxw_error error, const textfile& file) {
-    if (error == LXW_NO_ERROR) return;
-    fail(std::make_error_code(error == LXW_ERROR_MEMORY_MALLOC_FAILED ? std::errc::not_enough_memory
-                                                                      : std::errc::io_error),
-         file);
-}
-
-// The width of a column: its name or its widest value, whichever is the wider, and a little.
-double columnwidth(const column& c) {
+// The width of a column: its name or its widest value, whichever is the wider, and a little;
+// as a spreadsheet keeps a width of whole characters, with the room of its cell's padding.
+std::size_t columnwidth(const column& c) {
     std::size_t value = c.widest;
     if (c.type == columntype::boolean) value = 5;
     if (c.type == columntype::timestamp) value = 19;
-    return static_cast<double>(std::max(c.name.size(), value) + 2);
+    return std::max(c.name.size(), value) + 2;
 }
 
-// Hands each value of a user to its cell.
-class rowcells {
-public:
-    rowcells(lxw_row_t row, const textfile& file) : row_(row), file_(&file) {}
+// The cell range of the columns over rows 1 to last: A1:AP21; with dollars, $A$1:$AP$21.
+std::string range(std::uint32_t last, bool absolute) {
+    const auto letters = columnletters(columncount - 1);
+    const std::string_view dollar = absolute ? "$" : "";
+    std::string text(dollar);
+    text += "A";
+    text += dollar;
+    text += "1:";
+    text += dollar;
+    text += std::string_view(letters.data(), letterscount(columncount - 1));
+    text += dollar;
+    text += std::string_view(decimal(static_cast<std::int64_t>(last)));
+    return text;
+}
 
-    template <typename Integer>
-    void integer(Integer value) {
-        check(worksheet_write_number(stateofbook().sheet, row_, next(), static_cast<double>(value), nullptr), *file_);
-    }
-    template <typename Text>
-    void text(const Text& text) {
-        string(celltext(text.view()));
-    }
-    void letters(std::string_view letters) { string(std::string(letters)); }
-    void word(const paddedword& w) {
-        if (w.empty()) {
-            next();
-            return;
-        }
-        string(std::string(w.view()));
-    }
-    void boolean(bool value) {
-        check(worksheet_write_boolean(stateofbook().sheet, row_, next(), value, nullptr), *file_);
-    }
-    // YYYY-MM-DDTHH:MM:SS, or nothing: an empty cell.
-    void stamp(const shortstring<isostampwidth>& stored) {
-        const lxw_col_t col = next();
-        const std::string_view stamp = stored.view();
-        if (stamp.empty()) return;
-        const auto digits = [&](std::size_t at, std::size_t n) {
-            int value = 0;
-            for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (stamp[i] - '0');
-            return value;
-        };
-        lxw_datetime when = {digits(0, 4),  digits(5, 2),  digits(8, 2),
-                             digits(11, 2), digits(14, 2), static_cast<double>(digits(17, 2))};
-        check(worksheet_write_datetime(stateofbook().sheet, row_, col, &when, stateofbook().stamp), *file_);
-    }
+// The head of the sheet as far as its dimension, which stands where the dimension is written
+// once the rows are known: a comment of the dimension's room while it is not.
+constexpr std::string_view sheethead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+constexpr std::size_t dimensionroom = std::string_view("<dimension ref=\"A1:AP65537\"/>").size();
+constexpr std::string_view nodimension = "<!--                      -->";
+static_assert(nodimension.size() == dimensionroom);
 
-private:
-    lxw_col_t next() { return col_++; }
-    void string(const std::string& text) {
-        const lxw_col_t col = next();
-        if (text.empty()) return;  // an empty text is an empty cell
-        check(worksheet_write_string(stateofbook().sheet, row_, col, text.c_str(), nullptr), *file_);
+// The sheet after its dimension, up to its rows: the header row frozen, the columns' widths.
+std::string sheetviews() {
+    std::string xml =
+        "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+        "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
+    for (std::size_t c = 0; c < columncount; ++c) {
+        const std::string n(std::string_view(decimal(static_cast<std::int64_t>(c + 1))));
+        xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" +
+               std::string(std::string_view(decimal(static_cast<std::int64_t>(columnwidth(columns[c]))))) +
+               ".7109375\" customWidth=\"1\"/>";
     }
-
-    lxw_row_t row_;
-    lxw_col_t col_ = 0;
-    const textfile* file_;
-};
-
-// Writes the workbook's file, made in the scratch folder, to the export.
-void copyout(textfile& file) {
-    std::ifstream made(fs::u8path(stateofbook().file), std::ios::binary);
-    if (!made) fail(std::make_error_code(std::errc::io_error), file);
-    std::array<char, 65536> chunk;
-    while (made) {
-        made.read(chunk.data(), chunk.size());
-        const auto got = static_cast<std::size_t>(made.gcount());
-        if (got > 0) file.writebytes({chunk.data(), got});
+    xml += "</cols><sheetData><row r=\"1\">";
+    for (std::size_t c = 0; c < columncount; ++c) {
+        const auto letters = columnletters(c);
+        xml += "<c r=\"" + std::string(letters.data(), letterscount(c)) + "1\" s=\"" + std::string(headerstyle) +
+               "\" t=\"inlineStr\"><is><t>" + std::string(columns[c].name) + "</t></is></c>";
     }
-    if (made.bad()) fail(std::make_error_code(std::errc::io_error), file);
+    return xml + "</row>";
+}
+
+std::string sheettail(std::uint32_t last) {
+    return "</sheetData><autoFilter ref=\"" + range(last, false) +
+           "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+           "footer=\"0.3\"/><pageSetup fitToHeight=\"0\" orientation=\"landscape\"/></worksheet>";
+}
+
+std::string workbookxml(std::uint32_t last) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><fileVersion "
+           "appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/><workbookPr "
+           "defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" "
+           "windowWidth=\"16095\" windowHeight=\"9660\"/></bookViews><sheets><sheet name=\"users\" sheetId=\"1\" "
+           "r:id=\"rId1\"/></sheets><definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" "
+           "hidden=\"1\">users!" +
+           range(last, true) +
+           "</definedName><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">users!$1:$1</definedName>"
+           "</definedNames><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
 }
 
 }  // namespace
 
+struct workbookrun::sheetbuffer {
+    std::array<char, stagingsize> bytes;
+    std::size_t used = 0;
+};
+
 std::string celltext(std::string_view stored) {
-    const std::string text = glyphtext(stored);
-    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
     std::string cell;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool escapelike = text[i] == '_' && i + 6 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-                                hex(text[i + 2]) && hex(text[i + 3]) && hex(text[i + 4]) && hex(text[i + 5]) &&
-                                text[i + 6] == '_';
-        cell += escapelike ? std::string_view("_x005F_") : std::string_view(text).substr(i, 1);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (escapeat(stored.substr(i))) cell += "_x005F";
+        const xmlbyte& b = xmlbytes[static_cast<unsigned char>(stored[i])];
+        cell.append(b.bytes.data(), b.length);
     }
     return cell;
 }
 
-void head(textfile& file, const exportstyle&) {
-    abandon();
-    if (std::error_code error = stateofbook().scratch.make()) fail(error, file);
-    stateofbook().file = librarypath(stateofbook().scratch.path() / "users.xlsx");
-    stateofbook().tmpdir = librarypath(stateofbook().scratch.path());
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = stateofbook().tmpdir.data();
-    stateofbook().book = workbook_new_opt(stateofbook().file.c_str(), &options);
-    if (!stateofbook().book) fail(std::make_error_code(std::errc::not_enough_memory), file);
-    // The same board gives the same bytes: the file's own date is the zip's, 1980-01-01.
-    lxw_doc_properties properties = {};
-    properties.created = 315532800;
-    check(workbook_set_properties(stateofbook().book, &properties), file);
-    stateofbook().sheet = workbook_add_worksheet(stateofbook().book, "users");
-    // The rows go to the library's scratch file through a buffer of its own, sized for a row
-    // of every user rather than the stream's 4 KiB: a tenth of the system calls.
-    if (stateofbook().sheet && stateofbook().sheet->optimize_tmpfile)
-        std::setvbuf(stateofbook().sheet->optimize_tmpfile, stateofbook().rowbuffer.data(), _IOFBF,
-                     stateofbook().rowbuffer.size());
-    stateofbook().bold = workbook_add_format(stateofbook().book);
-    stateofbook().stamp = workbook_add_format(stateofbook().book);
-    if (!stateofbook().sheet || !stateofbook().bold || !stateofbook().stamp)
-        fail(std::make_error_code(std::errc::not_enough_memory), file);
-    format_set_bold(stateofbook().bold);
-    format_set_num_format(stateofbook().stamp, "yyyy-mm-dd hh:mm:ss");
-    for (lxw_col_t c = 0; c < columncount; ++c) {
-        check(worksheet_set_column(stateofbook().sheet, c, c, columnwidth(columns[c]), nullptr), file);
-        const std::string name(columns[c].name);
-        check(worksheet_write_string(stateofbook().sheet, 0, c, name.c_str(), stateofbook().bold), file);
+bool keepsblanks(std::string_view stored) { return !stored.empty() && (blank(stored.front()) || blank(stored.back())); }
+
+workbookrun::workbookrun(textfile& file, const exportstyle&)
+    : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
+    const std::pair<std::string_view, std::string_view> before[] = {
+        {"[Content_Types].xml", xlsxparts::contenttypes},   {"_rels/.rels", xlsxparts::packagerels},
+        {"docProps/app.xml", xlsxparts::appprops},          {"docProps/core.xml", xlsxparts::coreprops},
+        {"xl/_rels/workbook.xml.rels", xlsxparts::workbookrels}, {"xl/styles.xml", xlsxparts::styles},
+        {"xl/theme/theme1.xml", xlsxparts::theme},
+    };
+    for (const auto& [name, xml] : before) {
+        zip_.begin(name);
+        zip_.write(xml);
+        zip_.end();
     }
-    worksheet_freeze_panes(stateofbook().sheet, 1, 0);
-    stateofbook().rows = 1;
+    zip_.begin("xl/worksheets/sheet1.xml");
+    std::array<char, sheethead.size() + dimensionroom> head;
+    std::copy(sheethead.begin(), sheethead.end(), head.begin());
+    std::copy(nodimension.begin(), nodimension.end(), head.begin() + sheethead.size());
+    dimensionat_ = zip_.keep({head.data(), head.size()}) + sheethead.size();
+    zip_.write(sheetviews());
+    rows_ = 1;
 }
 
-void row(textfile& file, const exportstyle&, std::uint16_t number, const storeduser& user) {
-    rowcells cells(stateofbook().rows, file);
-    eachvalue(number, user, cells);
-    ++stateofbook().rows;
+void workbookrun::deflaterows() {
+    zip_.write({sheet_->bytes.data(), sheet_->used});
+    sheet_->used = 0;
 }
 
-void tail(textfile& file, const exportstyle&) {
-    check(worksheet_autofilter(stateofbook().sheet, 0, 0, stateofbook().rows - 1,
-                               static_cast<lxw_col_t>(columncount - 1)),
-          file);
-    const lxw_error closed = workbook_close(stateofbook().book);
-    stateofbook().book = nullptr;
-    check(closed, file);
-    copyout(file);
-    abandon();
+void workbookrun::row(std::uint16_t number, const storeduser& user) {
+    if (stagingsize - sheet_->used < rowroom) deflaterows();
+    sheetrow cells(sheet_->bytes.data() + sheet_->used, ++rows_);
+    eachvalue<inschema>(number, user, cells);
+    sheet_->used += cells.finish(rowmax);
 }
 
-void abandon() {
-    if (stateofbook().book) {
-        lxw_workbook_free(stateofbook().book);
-        stateofbook().book = nullptr;
-    }
-    stateofbook().sheet = nullptr;
-    stateofbook().bold = stateofbook().stamp = nullptr;
-    stateofbook().scratch.remove();
+void workbookrun::finish() {
+    deflaterows();
+    zip_.write(sheettail(rows_));
+    // The dimension, now that the rows are known, where the file can be written at a place; into
+    // a pipe, the comment stays: the dimension is optional, and readers count the rows.
+    std::string dimension = "<dimension ref=\"" + range(rows_, false) + "\"";
+    dimension.append(dimensionroom - dimension.size() - 2, ' ');
+    dimension += "/>";
+    (void)zip_.rewrite(dimensionat_, dimension);
+    zip_.end();
+    zip_.begin("xl/workbook.xml");
+    zip_.write(workbookxml(rows_));
+    zip_.end();
+    zip_.finish();
 }
 
-}  // namespace vorn::xlsxbook
+}  // namespace vorn

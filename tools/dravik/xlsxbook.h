@@ -1,28 +1,49 @@
-// The users as one sheet of an XLSX workbook, written by libxlsxwriter: the columns of the JSON
-// and SQL exports (columns.h), numbers as number cells, dates and times as date-time cells,
-// booleans as booleans, every text a text cell, never a formula. The workbook is made in a
-// scratch folder of the run's own, in the library's constant-memory mode, and its bytes are then
-// written to the export, which takes the last one's place as every export does.
+// The users as one sheet of an XLSX workbook, written straight into the export as the rows come:
+// a zip of the workbook's members (zipstream.h), the sheet deflated row by row, nothing kept
+// aside and nothing written twice. The sheet has the columns of the JSON Lines and SQL exports
+// (columns.h): numbers as number cells, date-times as date-time cells, flags as booleans shown
+// TRUE and FALSE, every text a text cell, never a formula; a bold frozen header with an
+// autofilter over the rows, columns as wide as their values, and the page set up for print
+// (landscape, as wide as the paper, the header on every page).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "dravik/exportformat.h"
+#include "dravik/zipstream.h"
 
-namespace vorn::xlsxbook {
+namespace vorn {
 
-// Starts the workbook: the sheet, its header row, bold and frozen, and its columns' widths.
-void head(textfile& file, const exportstyle& style);
-// Writes the user's row.
-void row(textfile& file, const exportstyle& style, std::uint16_t number, const storeduser& user);
-// Ends the workbook, with an autofilter over the rows, and writes its bytes to file.
-void tail(textfile& file, const exportstyle& style);
-// Drops a workbook that was started and not ended, and its scratch folder.
-void abandon();
+class workbookrun final : public formatrun {
+public:
+    // Writes the members before the sheet, and the sheet's head and header row.
+    workbookrun(textfile& file, const exportstyle& style);
+    void row(std::uint16_t number, const storeduser& user) override;
+    // Ends the sheet, with its dimension and autofilter, and writes the workbook and the
+    // archive's directory.
+    void finish() override;
 
-// A text of the board as a cell holds it, without its NUL: UTF-8, bytes 1-31 and 127 as the
-// glyphs the board drew for them (a cell holds no control character), and "_x" before four hex
-// digits and "_" written "_x005F_x" (else a spreadsheet reads the seven characters as one).
+private:
+    struct sheetbuffer;
+    void deflaterows();
+
+    zipstream zip_;
+    std::unique_ptr<sheetbuffer> sheet_;
+    std::uint32_t rows_ = 0;          // the rows written, the header among them
+    std::uint64_t dimensionat_ = 0;   // where the sheet's dimension is to be written
+};
+
+// The sheet's XML of a text of the board, as a cell holds it: UTF-8, bytes 1-31 and 127 as the
+// glyphs the board drew for them (a cell holds no control character), &, < and > escaped, and
+// "_x005F" before "_x" and four hex digits and "_" (else a spreadsheet reads the seven
+// characters as one).
 std::string celltext(std::string_view stored);
 
-}  // namespace vorn::xlsxbook
+// Whether a cell of that text keeps a blank at its start or end (xml:space="preserve").
+bool keepsblanks(std::string_view stored);
+
+}  // namespace vorn

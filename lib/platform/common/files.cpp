@@ -69,6 +69,9 @@ public:
     ioresult writeall(std::string_view bytes) override { return native::write(replacement_.f, bytes); }
     std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece(replacement_.f) : 0; }
     std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
+    std::error_code writeat(std::uint64_t offset, std::string_view bytes) override {
+        return native::writeat(replacement_.f, offset, bytes);
+    }
 
     std::error_code close() override {
         // The handle is released even when close reports an error; retrying would be wrong.

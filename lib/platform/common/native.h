@@ -99,6 +99,9 @@ void abandonreplacement(replacement& r) noexcept;
 [[nodiscard]] bool cuttable(file f);
 [[nodiscard]] std::error_code cut(file f, std::uint64_t size);
 ioresult write(file f, std::string_view bytes);
+// Writes bytes over those at offset of a file that can be written at a place (a disk file), the
+// place of the next write left as it was; std::errc::not_supported where it cannot (a pipe).
+[[nodiscard]] std::error_code writeat(file f, std::uint64_t offset, std::string_view bytes);
 // The most bytes a write to a file that waits takes now in one piece no wait cuts in two.
 [[nodiscard]] std::size_t waitingpiece(file f);
 // Takes back the last count bytes written to the file: cuts it by count where it is a file that

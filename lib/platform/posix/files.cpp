@@ -115,6 +115,19 @@ std::error_code cut(file f, std::uint64_t size) {
 
 ioresult write(file f, std::string_view bytes) { return posix::writefd(fdof(f), !f.waits, bytes); }
 
+std::error_code writeat(file f, std::uint64_t offset, std::string_view bytes) {
+    if (!cuttable(f)) return std::make_error_code(std::errc::not_supported);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fdof(f), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? posix::lasterror() : std::make_error_code(std::errc::io_error);
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 std::size_t waitingpiece(file f) { return posix::wholepiece(fdof(f)); }
 
 std::error_code close(file f) {

@@ -216,6 +216,30 @@ std::error_code cut(file f, std::uint64_t size) {
 
 ioresult write(file f, std::string_view bytes) { return win32::writehandle(tohandle(f), bytes); }
 
+std::error_code writeat(file f, std::uint64_t offset, std::string_view bytes) {
+    if (!cuttable(f)) return std::make_error_code(std::errc::not_supported);
+    // A write at a place moves a synchronous handle's file pointer past it: it is put back.
+    LARGE_INTEGER none = {}, next = {};
+    if (!::SetFilePointerEx(tohandle(f), none, &next, FILE_CURRENT)) return win32::lasterror();
+    std::size_t done = 0;
+    std::error_code error;
+    while (done < bytes.size() && !error) {
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where = {};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD wrote = 0;
+        if (!::WriteFile(tohandle(f), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, &where)) {
+            error = win32::lasterror();
+        } else if (wrote == 0) {
+            error = std::make_error_code(std::errc::io_error);
+        }
+        done += wrote;
+    }
+    if (!::SetFilePointerEx(tohandle(f), next, nullptr, FILE_BEGIN) && !error) error = win32::lasterror();
+    return error;
+}
+
 // A write on Windows is not made in pieces: a Ctrl-C cancels it whole.
 std::size_t waitingpiece(file) { return 0; }
 
