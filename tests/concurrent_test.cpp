@@ -300,6 +300,127 @@ TEST(BoardWritingMeanwhile, UnattendedExportIsTheWholeBoardOrFailsKeepingTheLast
 #endif
 }
 
+// A run that asks nothing, stopped at a known point of its scan (the console's pipe unread
+// after its first names), meets a board that cuts or rewrites the user file there; then the
+// pipe is read and the run goes on. Whatever the board did, no run ends well with fewer users
+// than it saw: it exports the whole board, or fails with error 100 keeping the last export. A
+// later run, which never saw the longer file, exports the board as it then is.
+TEST(BoardWritingMeanwhile, NoTryExportsFewerUsersThanTheRunSaw) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board truncates its file with POSIX calls while the run reads it";
+#else
+    constexpr std::uint32_t records = 65536;
+    std::string whole;
+    for (std::uint32_t n = 0; n < records; ++n) whole += letterrecord('A');
+    std::string rewritten;
+    for (std::uint32_t n = 0; n < records; ++n) rewritten += letterrecord('B');
+    struct Case {
+        const char* name;
+        void (*board)(boardfile& file, const std::string& rewritten);
+        bool whole;           // whether the run may end well, with the whole board rewritten
+        std::uint32_t later;  // the users a later run exports; 0: it fails too
+    };
+    const Case cases[] = {
+        {"emptied", [](boardfile& file, const std::string&) { file.truncate(0); }, false, 0},
+        {"cut to 300 users", [](boardfile& file, const std::string&) { file.truncate(std::uint64_t{300} * 240); },
+         false, 300},
+        {"written back in pieces with pauses",
+         [](boardfile& file, const std::string& back) {
+             file.truncate(0);
+             for (std::size_t at = 0; at < back.size(); at += back.size() / 16) {
+                 std::this_thread::sleep_for(60ms);
+                 file.writeat(at, std::string_view(back).substr(at, back.size() / 16));
+             }
+         },
+         true, records},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorntest::tempdir dir;
+        dir.write("USER.BBS", whole);
+        dir.write("users.csv", "the last good export\r\n");
+        vorntest::liveprogram run(DRAVIK_PATH, dir.path(), {.args = {"--wait=3", "-o", "users.csv", "all"}});
+        ASSERT_TRUE(run.waitfor("          Name: ", 60s));  // the scan is under way, and waits for its reader
+        std::thread board([&] {
+            boardfile file(dir.file("USER.BBS"));
+            c.board(file, rewritten);
+        });
+        const vorntest::runresult r = run.finish(120s);
+        board.join();
+        const auto csv = vorntest::readcsv(dir.read("users.csv").value_or(""));
+        ASSERT_TRUE(csv);
+        if (r.exitcode == 0) {
+            EXPECT_TRUE(c.whole);
+            EXPECT_EQ(csv->size(), records + 1);
+            for (std::size_t i = 1; i < csv->size(); ++i) ASSERT_EQ((*csv)[i][0], std::string(36, 'B')) << i;
+        } else {
+            EXPECT_EQ(r.exitcode, 100) << r.signal;
+            EXPECT_EQ(dir.read("users.csv"), "the last good export\r\n");
+        }
+        vorntest::runoptions later;
+        later.args = {"-q", "--wait=0", "-o", "users.csv", "all"};
+        const vorntest::runresult next = vorntest::runbuilt(DRAVIK_PATH, dir, later);
+        EXPECT_EQ(next.exitcode, c.later > 0 ? 0 : 100) << next.err;
+        if (c.later > 0) {
+            EXPECT_EQ(vorntest::readcsv(*dir.read("users.csv"))->size(), c.later + 1);
+        }
+    }
+#endif
+}
+
+// A board that appends users while unattended runs export, a few tens a second, or that is
+// caught with its file empty at the open and writes it back whole a moment later: the runs end
+// well with every user there was when their scan began, each whole.
+TEST(BoardWritingMeanwhile, AppendedUsersAndAFileWrittenBackAtTheOpenAreNoFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the board truncates its file with POSIX calls while the run reads it";
+#else
+    constexpr std::uint32_t records = 16384;
+    std::string whole;
+    for (std::uint32_t n = 0; n < records; ++n) whole += letterrecord('A');
+    vorntest::tempdir dir;
+    dir.write("USER.BBS", whole);
+    {
+        boardatwork board(dir.file("USER.BBS"), [](boardfile& file) {
+            file.writeat(file.size(), letterrecord('C'));
+            std::this_thread::sleep_for(20ms);  // some fifty users a second
+        });
+        int ended = 0;
+        const int runs = 10;
+        for (int run = 0; run < runs; ++run) {
+            vorntest::runoptions options;
+            options.args = {"-q", "-o", "users.csv", "all"};
+            options.timeout = 120s;
+            const vorntest::runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+            if (r.exitcode != 0) {
+                EXPECT_EQ(r.exitcode, 100) << r.err;
+                continue;
+            }
+            ++ended;
+            const auto csv = vorntest::readcsv(*dir.read("users.csv"));
+            ASSERT_TRUE(csv);
+            EXPECT_GE(csv->size(), records + 1);
+            for (std::size_t i = 1; i < csv->size(); ++i) ASSERT_TRUE(oneletter((*csv)[i])) << i;
+        }
+        std::printf("beside a board appending some fifty users a second: %d of %d runs ended well\n", ended, runs);
+        EXPECT_GE(ended, runs - 1);
+    }
+    // Caught empty at the open: tried again once quiet, and the board has written it back.
+    dir.write("USER.BBS", "");
+    std::thread board([&] {
+        std::this_thread::sleep_for(300ms);
+        boardfile file(dir.file("USER.BBS"));
+        file.writeat(0, whole);
+    });
+    vorntest::runoptions options;
+    options.args = {"-q", "-o", "users.csv", "all"};
+    const vorntest::runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+    board.join();
+    EXPECT_EQ(r.exitcode, 0) << r.err;
+    EXPECT_EQ(vorntest::readcsv(dir.read("users.csv").value_or(""))->size(), records + 1);
+#endif
+}
+
 #ifndef _WIN32
 // Whether a stored record holds one letter in every byte of every text, as the hot-set board
 // writes each record: a record read half before and half after one of its writes does not.

@@ -18,6 +18,12 @@ enum class userfileerror {
     // A record read again and again for the settling time never read the same twice after
     // any write under way had ended.
     unsettled,
+    // The file grew while it was read faster than a board adds users: it was being written back.
+    grew,
+    // A scan read fewer users than the file held at a look earlier in the same run.
+    fewer,
+    // The file never stayed unchanged for the quiet time before the run's time to try was out.
+    unquiet,
 };
 const wordedcategory& userfilecategory();
 inline std::error_code make_error_code(userfileerror e) { return {static_cast<int>(e), userfilecategory()}; }

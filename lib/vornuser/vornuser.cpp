@@ -21,9 +21,14 @@ public:
     std::string_view words(int value) const noexcept override {
         switch (static_cast<userfileerror>(value)) {
             case userfileerror::too_short: return "too short to hold a user record";
-            case userfileerror::shortened: return "changed its length while it was read: the board was rewriting it";
+            case userfileerror::shortened: return "got shorter while it was read: the board was rewriting it";
             case userfileerror::unsettled:
                 return "a record kept changing while it was read: the board kept rewriting it";
+            case userfileerror::grew:
+                return "grew faster than a board adds users while it was read: the board was writing it back";
+            case userfileerror::fewer:
+                return "held fewer users than it had earlier in this run: the board was rewriting it";
+            case userfileerror::unquiet: return "never stayed unchanged long enough to be read: the board kept writing it";
         }
         return "unknown error";
     }
@@ -49,6 +54,16 @@ constexpr std::chrono::milliseconds growthpause{50};
 constexpr std::chrono::milliseconds growthlook{5};
 constexpr std::chrono::milliseconds growthlimit{1000};
 
+// A file that grows while it is read is read on into the users appended when it grows as a board
+// adds them, one caller at a time: by no more than a few users at once and a thousand a second
+// since it was opened. Faster, it is a file being written back, which is read again from the
+// start; the users read are no part of what the board writes.
+constexpr std::uint64_t appendedatonce = 16;
+constexpr std::uint64_t appendedasecond = 1000;
+
+// How often a wait for the file to stay unchanged looks at it.
+constexpr std::chrono::milliseconds quietlook{10};
+
 // The user file as the library reads it: the file and its stride, the records read ahead, and
 // where the file comes from.
 class userfilereader {
@@ -59,6 +74,15 @@ public:
         userrecsize_ = 0;
         openerror_.clear();
         openfailedreading_ = false;
+        runlargest_ = 0;
+    }
+
+    // Opens the file as the first open of the run does, its stride taken from record 0 anew and
+    // its checks made again; what the run saw of the file's size stays.
+    bool reopen() {
+        close();
+        userrecsize_ = 0;
+        return open();
     }
 
     // Where USER.BBS is read from (nullptr: the system's files), and which file it is
@@ -84,6 +108,7 @@ public:
         inputfileptr opened = source().open(path_ ? path_ : userfilename.data(), openerror_);
         if (!opened) return false;
         openerror_.clear();
+        lastopen_ = {true, opened->size().value_or(0), opened->changestamp().value_or(0)};
         if (userrecsize_ == 0) {
             if (std::error_code error = determinestride(*opened)) {
                 openerror_ = error;
@@ -95,8 +120,11 @@ public:
         opened->awaitwrites();
         openedsize_ = opened->size().value_or(0);
         largestsize_ = openedsize_;
+        runlargest_ = std::max(runlargest_, openedsize_);
         openedstamp_ = opened->changestamp();
-        shrank_ = false;
+        openedat_ = std::chrono::steady_clock::now();
+        readonwaited_ = {};
+        shrank_ = grew_ = fewer_ = false;
         readerror_.clear();
         pending_ = {};
         file_ = std::move(opened);
@@ -115,22 +143,62 @@ public:
     }
 
     // Why what was read since the open cannot stand as the file's whole: a read that failed, a
-    // record that never settled, or a file found shorter than it was when opened.
+    // record that never settled, a file found shorter than it was when opened or growing as one
+    // written back, or fewer users read than the file held at a look earlier in the run.
     std::error_code fault() const {
         if (readerror_) return readerror_;
-        return shrank_ ? make_error_code(userfileerror::shortened) : std::error_code{};
+        if (shrank_) return userfileerror::shortened;
+        if (grew_) return userfileerror::grew;
+        if (fewer_) return userfileerror::fewer;
+        return {};
     }
+
+    // Waits until the file has changed since the last open and then stayed unchanged, in size
+    // and change stamp, for quiet, looking at it every few milliseconds: an unchanged file would
+    // only be read as it was. A file that cannot be opened meanwhile (one the board puts in place
+    // anew) is not quiet.
+    quietness awaitquiet(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
+        look last;
+        bool changed = false;
+        auto quietsince = std::chrono::steady_clock::now();
+        for (;;) {
+            const look now = lookat();
+            const auto at = std::chrono::steady_clock::now();
+            if (!now.opened || now != last) quietsince = at;
+            changed = changed || now != lastopen_;
+            last = now;
+            if (changed && now.opened && at - quietsince >= quiet) return quietness::quiet;
+            if (at >= deadline) return changed ? quietness::neverquiet : quietness::unchanged;
+            pausefor(quietlook);
+        }
+    }
+
     bool ready(std::uint16_t n) const { return file_ && n >= block_.first && n < block_.first + block_.count; }
 
     std::optional<std::uint64_t> records() {
         if (!file_) return std::nullopt;
         const std::optional<std::uint64_t> size = file_->size();
         if (!size) return std::nullopt;
-        if (*size < recordwanted()) return 0;
-        return (*size - recordwanted()) / recordlength() + 1;
+        return recordsin(*size);
     }
 
 private:
+    // A look at the file: whether it opened, its size and its change stamp.
+    struct look {
+        bool opened = false;
+        std::uint64_t size = 0, stamp = 0;
+        bool operator==(const look&) const = default;
+    };
+    look lookat() {
+        std::error_code ignored;
+        inputfileptr watched = source().open(path_ ? path_ : userfilename.data(), ignored);
+        if (!watched) return {};
+        watched->awaitwrites();
+        const look now{true, watched->size().value_or(0), watched->changestamp().value_or(0)};
+        runlargest_ = std::max(runlargest_, now.size);
+        return now;
+    }
+
     // Whole records of the open file from user `first` on, and the second read that checks them.
     struct recordblock {
         std::array<std::uint8_t, blocksize> bytes;
@@ -147,6 +215,11 @@ private:
     std::size_t recordlength() const { return std::size_t{userblocksize} * userrecsize_; }
     std::size_t recordwanted() const { return std::min(recordlength(), userbufsize); }
     std::uint64_t recordoffset(std::uint32_t n) const { return std::uint64_t{recordlength()} * n; }
+    // The whole records a file of size bytes holds.
+    std::uint64_t recordsin(std::uint64_t size) const {
+        if (userrecsize_ == 0 || size < recordwanted()) return 0;
+        return (size - recordwanted()) / recordlength() + 1;
+    }
 
     // Reads the start of record 0 for the stride: the read's error, userfileerror::too_short
     // when the file ends before it, or nothing.
@@ -200,31 +273,55 @@ private:
         }
     }
 
-    // Whether a read of record n that delivered nothing met the end of the file: not when the
-    // file has been longer since it was opened, nor when it grows past this end while the board
-    // is still writing it (a board writing the file back, or, rarely, a user appended just then).
-    bool atend(std::uint32_t n) {
+    // What a read of record n that delivered nothing met: the end of the file; a file that got
+    // shorter, having been longer since it was opened (the board truncated it to write it anew);
+    // or one that has grown past this end while the board was still writing it (a board writing
+    // the file back, or one that appended users).
+    enum class ending { end, cut, grown };
+    ending atend(std::uint32_t n) {
         const std::uint64_t needed = recordoffset(n) + recordwanted();
-        if (needed <= largestsize_) return false;
+        if (needed <= largestsize_) return ending::cut;
         // The board wrote the file while it was read, or a moment before: one writing it back
         // may be pausing between two of its writes. It is looked at until it grows past this
         // end, or until it has been quiet for the growth pause (a board that appended a user,
-        // or one that only rewrote records), a second at most. A file at rest ends here.
-        if (recordoffset(n) <= openedsize_ && file_->changestamp() == openedstamp_ && !changedlately()) return true;
+        // or one that only rewrote records), a second at most in all. A file at rest ends here.
+        if (recordoffset(n) <= openedsize_ && file_->changestamp() == openedstamp_ && !changedlately()) {
+            return ending::end;
+        }
+        // Read on for a second at most: users appended after that are the next run's, and are
+        // not looked at, so that they do not count as seen.
+        if (readonwaited_ >= growthlimit) return ending::end;
         const auto start = std::chrono::steady_clock::now();
         auto quietsince = start;
         std::optional<std::uint64_t> stamp = file_->changestamp();
         for (;;) {
             file_->awaitwrites();
             const std::optional<std::uint64_t> size = file_->size();
-            if (size && *size >= needed) return false;
             const auto now = std::chrono::steady_clock::now();
+            if (size) runlargest_ = std::max(runlargest_, *size);
+            if (size && *size >= needed) {
+                readonwaited_ += now - start;
+                return ending::grown;
+            }
             const std::optional<std::uint64_t> latest = file_->changestamp();
             if (latest != stamp) quietsince = now;
             stamp = latest;
-            if (now - quietsince >= growthpause || now - start >= growthlimit) return true;
+            if (now - quietsince >= growthpause || readonwaited_ + (now - start) >= growthlimit) {
+                readonwaited_ += now - start;
+                return ending::end;
+            }
             pausefor(growthlook);
         }
+    }
+
+    // Whether the file, grown to size, grew as a board adds users: by a few at once, at a rate a
+    // board's callers sign up at (see appendedasecond), never shorter meanwhile.
+    bool appended(std::uint64_t size) const {
+        if (shrank_ || size < openedsize_) return false;
+        const std::uint64_t added = (size - openedsize_) / recordlength();
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  openedat_);
+        return added <= appendedatonce + appendedasecond * static_cast<std::uint64_t>(since.count()) / 1000;
     }
 
     // Whether the file changed within the last second, as its change stamp tells.
@@ -310,9 +407,23 @@ private:
                 readerror_ = pending_.error;
                 return std::nullopt;
             }
-            if (!readblock(n)) {
-                if (!readerror_ && !atend(n)) shrank_ = true;  // a part, or a mix
-                return std::nullopt;
+            while (!readblock(n)) {
+                if (readerror_) return std::nullopt;
+                const ending end = atend(n);
+                if (end == ending::end) {
+                    // The end of a scan: the file held more users at a look of the run before.
+                    fewer_ = n < recordsin(runlargest_);
+                    return std::nullopt;
+                }
+                if (end == ending::cut) {
+                    shrank_ = true;  // a part, or a mix
+                    return std::nullopt;
+                }
+                // Grown: read on into the users appended; a file written back is read again.
+                if (!appended(file_->size().value_or(0))) {
+                    grew_ = true;
+                    return std::nullopt;
+                }
             }
         }
         return aswhole(block_.bytes.data() + std::size_t{n - block_.first} * recordlength());
@@ -336,8 +447,14 @@ private:
     bool openfailedreading_ = false;
     std::uint64_t openedsize_ = 0;              // the file's size when it was opened
     std::uint64_t largestsize_ = 0;             // the most it has held since
+    std::uint64_t runlargest_ = 0;              // the most it held at any look of the run
+    look lastopen_;                             // the file when it was last opened
     std::optional<std::uint64_t> openedstamp_;  // its change stamp when it was opened
+    std::chrono::steady_clock::time_point openedat_;
+    std::chrono::steady_clock::duration readonwaited_{};  // waited at the file's end since it was opened
     bool shrank_ = false;                       // found shorter than that since
+    bool grew_ = false;                         // found growing as a file written back
+    bool fewer_ = false;                        // a scan ended before the users it held at a look
     std::error_code readerror_;                 // why the last read delivered nothing, or a record not settled
     // A record a block read could not settle, after the records before it that it could.
     struct {
@@ -363,6 +480,10 @@ const wordedcategory& userfilecategory() {
 void vornuserstartup() { reader.startup(); }
 
 bool openvornuser() { return reader.open(); }
+bool reopenvornuser() { return reader.reopen(); }
+quietness awaitquietuserfile(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
+    return reader.awaitquiet(quiet, deadline);
+}
 
 std::optional<recordbytes> readvornrecord(std::uint16_t n) { return reader.read(n); }
 

@@ -5,6 +5,7 @@
 // closevornuser. A readvornuser while the file is closed opens it, reads and closes it again.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,6 +27,22 @@ void vornuserstartup();
 // while the file is already open, it keeps that file open as it is and returns true.
 [[nodiscard]] bool openvornuser();
 
+// Opens USER.BBS anew as the first open of the run does: the file closed if it is open, the
+// stride taken from record 0 again, the same checks made. What the run saw of the file's size
+// (see userfilefault) stays. True when the file is now open.
+[[nodiscard]] bool reopenvornuser();
+
+// Waits until USER.BBS has changed since it was last opened and then stayed unchanged, in size
+// and change time, for quiet; or until the deadline. Its sizes meanwhile count as seen by the
+// run.
+enum class quietness {
+    quiet,       // it changed, and then stayed unchanged for quiet
+    unchanged,   // the deadline came, and it was as when it was last opened all the while
+    neverquiet,  // the deadline came while it kept changing
+};
+[[nodiscard]] quietness awaitquietuserfile(std::chrono::milliseconds quiet,
+                                           std::chrono::steady_clock::time_point deadline);
+
 // Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
 // record taken as zeros. True when all those bytes were there and user now holds the record;
 // on false, user is unchanged.
@@ -34,7 +51,8 @@ void vornuserstartup();
 // read twice: a block that the board wrote meanwhile has each of its records read again on its
 // own until a read of it is proved whole (see userfilefault for one that never is). A short
 // block read ends the block, not the file: the scan ends where a read from a record boundary
-// gives less than a record.
+// gives less than a record, and the file has stayed there. A file that grows meanwhile as a
+// board adds users is read on into them.
 [[nodiscard]] bool readvornuser(std::uint16_t n, usertype& user);
 
 // The stored bytes of user n as readvornuser reads them, for a caller that unpacks only what
@@ -73,9 +91,12 @@ std::optional<std::uint64_t> userfilerecords();
 // Why the records read since the user file was last opened cannot stand as the file's whole,
 // or why the last read delivered nothing when the file had more: the system's error of a read
 // that failed, userfileerror::unsettled for a record that kept changing for the settling time
-// (two seconds), or userfileerror::shortened when the file was found shorter than it was when
-// opened, or a read ended before that size (the board was rewriting it). Empty when every read
-// stood and the last one that delivered nothing met the end of the file.
+// (two seconds), userfileerror::shortened when the file was found shorter than it was when
+// opened, or a read ended before that size (the board was rewriting it), userfileerror::grew
+// when it grew faster than a board adds users (it was being written back), or
+// userfileerror::fewer when fewer users were read than the file held at any look of the run
+// since the start-up. Empty when every read stood and the last one that delivered nothing met
+// the end of the file.
 [[nodiscard]] std::error_code userfilefault();
 
 // Holds the user file open for a scan: opened on construction, closed on every way out.

@@ -3,8 +3,9 @@
 #include <array>
 #include <chrono>
 #include <string_view>
-#include <thread>
 
+#include "base/decimal.h"
+#include "base/spanwriter.h"
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
@@ -34,10 +35,17 @@ exportstyle styleof(const dravikrun& run) {
             texts == textform::terminalascii};
 }
 
-// How often a run that asks nothing starts its export again when the board rewrote the user
-// file under it, and how long it leaves the board to finish before it does.
-constexpr int exporttries = 3;
-constexpr std::chrono::milliseconds retrypause{500};
+// How long the user file must stay unchanged before a run that asks nothing tries it again: a
+// board writing the file back pauses between its writes for less than this.
+constexpr std::chrono::milliseconds quiettime{200};
+
+// Whether a try that met fault may be followed by one that does not: the board was writing the
+// file (it got shorter, grew as one written back, held fewer users than seen, kept a record
+// changing, or was too short to hold one), which it will have done with.
+bool passing(std::error_code fault) {
+    return fault == userfileerror::shortened || fault == userfileerror::grew || fault == userfileerror::fewer ||
+           fault == userfileerror::unsettled || fault == userfileerror::too_short;
+}
 
 // The export's lines until they are written out: static, so that the stack stays small.
 std::array<char, outputbuffersize> exportbuffer;
@@ -46,7 +54,11 @@ std::array<char, outputbuffersize> exportbuffer;
 // one's place only when the scan read the user file whole, or in the dialogue, which keeps
 // what it read as it always did; else it is abandoned, and the last export stays.
 // The console's empty line before the names follows the export's head in the first try only.
-scanresult writeexport(console& con, const dravikrun& run, char key, const outputtarget& target, bool first) {
+struct exportresult : scanresult {
+    bool refused = false;  // the export would hold fewer users than --least asks: not replaced
+};
+
+exportresult writeexport(console& con, const dravikrun& run, char key, const outputtarget& target, bool first) {
     const exportformat& format = *run.format;
     textfile exportfile(*run.exports, target, run.userfile ? run.userfile : userfilename.data(), at::export_file,
                         exportbuffer);
@@ -55,7 +67,8 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
     formatrun& rows = format.open(room, exportfile, styleof(run));
     if (first) con.writeln();
 
-    const scanresult result = scanusers(
+    exportresult result;
+    static_cast<scanresult&>(result) = scanusers(
         con, [key](recordbytes record) { return keymatch(key, record); },
         [&](std::uint16_t number, recordbytes record) {
             // The name stands once the row is on its way: a stop by
@@ -67,9 +80,34 @@ scanresult writeexport(console& con, const dravikrun& run, char key, const outpu
             con.commitln();
         });
     if (result.fault && unattended(run)) return result;
+    result.refused = target.way == outputtarget::how::replace && result.reported < run.least;
+    if (result.refused) return result;
     rows.finish();
     exportfile.close();
     return result;
+}
+
+// Opens the user file for a run that asks nothing: one too short to hold a user is tried again
+// once it has been quiet, until the run's time to try is out (the board may be writing it
+// back). Stops with the run-time error of an open that does not pass.
+void openunattended(const dravikrun& run, std::chrono::steady_clock::time_point deadline) {
+    bool opened = openvornuser();
+    while (!opened && userfileopenerror().error == userfileerror::too_short &&
+           std::chrono::steady_clock::now() < deadline) {
+        if (awaitquietuserfile(quiettime, deadline) == quietness::quiet) opened = reopenvornuser();
+    }
+    if (!opened) stoporwarnunopened(run);
+}
+
+// "N users would be exported, fewer than --least=M: the last export stays".
+void sayrefused(const dravikrun& run, const outputtarget& target, std::uint32_t reported) {
+    if (!run.diag) return;
+    std::array<char, 128> words;
+    spanwriter out(words);
+    mustfit(out.put(decimal(reported)) && out.put(reported == 1 ? " user" : " users") &&
+            out.put(" would be exported, fewer than --least=") && out.put(decimal(run.least)) &&
+            out.put(": the last export stays"));
+    run.diag->say(target.name, out.written());
 }
 
 }  // namespace
@@ -79,32 +117,45 @@ int dravik(console& con, const dravikrun& run) {
     // In a run that asks nothing, the user file is open before the export is touched, and
     // stays open for the scan: what is exported is the file that was checked.
     const bool asksnothing = unattended(run);
-    if (asksnothing && !openvornuser()) stoporwarnunopened(run);
+    const auto deadline = std::chrono::steady_clock::now() + run.wait;
+    if (asksnothing) openunattended(run, deadline);
     const char key = selectkey(con, run.key);
 
     // The export is never the user file itself, whatever links join them. In the dialogue it
     // exists before the user file is opened; when it cannot be created, the user file is not
-    // touched at all. An export named with -o, or made by a run that asks nothing, replaces
-    // the last one whole when it is complete; the dialogue's USER.CSV is written in place, as
-    // ever.
+    // touched at all. An export named with -o, made by a run that asks nothing, or of a format
+    // that replaces whole, replaces the last one whole when it is complete; the dialogue's
+    // USER.CSV is written in place, as ever.
     const outputtarget target =
         run.tostandardoutput() ? outputtarget{"standard output", outputtarget::how::standardoutput}
         : run.output || run.operand || run.format->replaceswhole
             ? outputtarget{run.output ? run.output : run.format->defaultfile, outputtarget::how::replace, partial}
             : outputtarget{run.format->defaultfile, outputtarget::how::inplace};
-    scanresult result = writeexport(con, run, key, target, true);
-    // A board that rewrote the file under the scan has left a part or a mix: read it again
-    // from the first user, where the part can still be taken back.
-    for (int tries = 1; asksnothing && target.way == outputtarget::how::replace && tries < exporttries &&
-                        result.fault == userfileerror::shortened;
-         ++tries) {
-        std::this_thread::sleep_for(retrypause);
-        if (!openvornuser()) stoporwarnunopened(run);
+    exportresult result = writeexport(con, run, key, target, true);
+    // A board that rewrote the file under the scan has left a part, a mix, or fewer users than the
+    // run saw: it is read again from the first user, as the first try read it, once it has been
+    // quiet a moment, while the run's time to try lasts. Each try's open makes every check again.
+    while (asksnothing && target.way == outputtarget::how::replace && passing(result.fault) &&
+           std::chrono::steady_clock::now() < deadline) {
+        const quietness waited = awaitquietuserfile(quiettime, deadline);
+        if (waited != quietness::quiet) {
+            if (waited == quietness::neverquiet) result.fault = userfileerror::unquiet;
+            break;  // else the last try's fault stands: nothing changed since
+        }
+        if (!reopenvornuser()) {
+            if (userfileopenerror().error != userfileerror::too_short) stoporwarnunopened(run);
+            result.fault = userfileerror::fewer;  // the first try found it whole
+            continue;
+        }
         result = writeexport(con, run, key, target, false);
     }
 
     reportscan(run, result);
     writecounts(con, result);
+    if (result.refused) {
+        sayrefused(run, target, result.reported);
+        return refused_exit_code;
+    }
     return 0;
 }
 

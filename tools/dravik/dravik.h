@@ -1,6 +1,9 @@
-// dravik: exports the users of the user file who hold a key, or all users, to USER.CSV.
+// dravik: exports the users of the user file who hold a key, or all users, to USER.CSV or in
+// another format.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "dravik/exportformat.h"
@@ -16,7 +19,12 @@ struct dravikrun : runsettings {
     bool isodates = false;                                // --dates=iso
     bool datesgiven = false;                              // whether --dates was given at all
     std::optional<char> key;                              // the key the operand names (NUL: all users)
+    std::chrono::seconds wait{5};                         // --wait: how long a run that asks nothing tries
+    std::uint32_t least = 0;                              // --least: the fewest users an export replaced holds
 };
+
+// Exit code of a run that asks nothing whose export would hold fewer users than --least asks.
+inline constexpr int refused_exit_code = 65;
 
 // The program: its name, options, help and main block.
 extern const programdef<dravikrun> dravikprogram;

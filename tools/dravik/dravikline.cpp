@@ -1,5 +1,6 @@
 // dravik's command line: its options, each with the variable it sets and its help, and the
 // checks of what goes together.
+#include <charconv>
 #include <string_view>
 
 #include "common/keyselect.h"
@@ -53,6 +54,31 @@ bool takedates(dravikrun& run, const char* value, usageproblem& problem) {
     return true;
 }
 
+// A whole number from 0 to most, all of text.
+bool wholenumber(const char* text, std::uint32_t most, std::uint32_t& value) {
+    const std::string_view digits(text);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc{} && end == digits.data() + digits.size() && value <= most;
+}
+
+bool takewait(dravikrun& run, const char* value, usageproblem& problem) {
+    std::uint32_t seconds = 0;
+    if (!wholenumber(value, 3600, seconds)) {
+        problemtext(problem).ours("'").theirs(value).ours("' is not a time: give seconds, 0 to 3600");
+        return false;
+    }
+    run.wait = std::chrono::seconds(seconds);
+    return true;
+}
+
+bool takeleast(dravikrun& run, const char* value, usageproblem& problem) {
+    if (!wholenumber(value, 65536, run.least) || run.least == 0) {
+        problemtext(problem).ours("'").theirs(value).ours("' is not a number of users: give 1 to 65536");
+        return false;
+    }
+    return true;
+}
+
 // The words of -F and -o come from the formats' table.
 const option<dravikrun> options[] = {
     fileoption<dravikrun>,
@@ -69,6 +95,12 @@ const option<dravikrun> options[] = {
     {{'\0', "dates", "iso"},
      "write the CSV's dates as YYYY-MM-DD, empty where the\nstored date is no real date",
      takedates},
+    {{'\0', "wait", "SECONDS"},
+     "how long a run with KEY tries again while the board\nrewrites the user file (default: 5)",
+     takewait},
+    {{'\0', "least", "USERS"},
+     "with KEY, replace the export only when it holds at\nleast USERS users; else end with status 65",
+     takeleast},
     {quietoption<dravikrun>.name,
      "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
      quietoption<dravikrun>.take},
@@ -96,6 +128,11 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
 }
 
 bool checkline(dravikrun& run, usageproblem& problem) {
+    if (run.least > 0 && (!run.operand || run.tostandardoutput())) {
+        problemtext(problem).ours(
+            "--least keeps the last export of a run with KEY: give KEY, and a file rather than -o -");
+        return false;
+    }
     if (run.tostandardoutput() && forterminal(run.standardoutputform) && !run.format->forterminal) {
         problemtext(problem)
             .ours("-F ")
@@ -118,9 +155,9 @@ const programdef<dravikrun> dravikprogram = {
         "38 columns a user; or, with -F, as JSON Lines, SQL, a spreadsheet or a page.\n"
         "Without KEY, asks for it.\n"
         "--utf8 holds for the CSV export as for the console.\n",
-        "Exit status: 0 at a normal end, 64 for a command line it does not take, 141 when\n"
-        "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
-        "number (see dravik(1)).\n",
+        "Exit status: 0 at a normal end, 64 for a command line it does not take, 65 when\n"
+        "--least kept the last export, 141 when the reader of its output went\n"
+        "away, 255 after Ctrl-C, else the run-time error number (see dravik(1)).\n",
         breakecho::caret,
     },
     options,
