@@ -1,13 +1,23 @@
-// A whole USER.BBS of any bytes, scanned by dravik and pellom with any key, all in memory: the
-// first input byte is the typed key, the rest is the file. Checks: both end normally; the
-// number of users scanned is exactly the number of complete records (at most 65,536); USER.CSV
-// is the header and one well-formed 38-column line per reported user; the console names each
-// exported user in order; pellom's console is dravik's, character for character.
+// A whole USER.BBS of any bytes, exported by dravik with any key in any format, all in memory:
+// the first input byte is the key, the second picks the format, the rest is the file. Each
+// input runs the one format it picks, so that every format is checked without the others' runs.
+// The CSV: the dialogue and pellom's beside it end normally; the number of users scanned is
+// exactly the number of complete records (at most 65,536); USER.CSV is the header and one
+// well-formed 38-column line per reported user; the console names each exported user in order;
+// pellom's console is dravik's, character for character. The other formats, exported by a run
+// that asks nothing: JSON Lines an object of every column a selected user, SQL its statements
+// around an INSERT of every column a selected user, the sheet a zip whose directory and local
+// headers agree, the page one whole page with a row of data a selected user.
 #include <cstdint>
 #include <string>
 
+#include "dravik/columns.h"
 #include "dravik/csvline.h"
+#include "dravik/dravik.h"
+#include "dravik/sqlline.h"
 #include "fuzz/fuzzcheck.h"
+#include "fuzz/jsonread.h"
+#include "fuzz/sqlread.h"
 #include "support/csvread.h"
 #include "support/memstreams.h"
 #include "support/programs.h"
@@ -41,12 +51,147 @@ std::string run(char key, const std::string& file, bool exporting, std::string* 
     return screen.text;
 }
 
+// Whether the key names a key (a digit 0-8 or a letter A-X); else all users are reported.
+bool keyselects(char key) { return (key >= '0' && key <= '8') || (key >= 'A' && key <= 'X'); }
+
+// The complete records of the file that hold the key, worked out from the format alone.
+std::uint32_t holding(char key, const std::string& file) {
+    const std::uint32_t records = completerecords(file);
+    if (!keyselects(key) || records == 0) return records;
+    if (key == '0') return 0;
+    const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
+    const std::size_t bit = letters.find(key);
+    const std::uint64_t length = 20 * (file[161] ? static_cast<unsigned char>(file[161]) : 9);
+    std::uint32_t count = 0;
+    for (std::uint32_t n = 0; n < records; ++n) {
+        const std::uint64_t at = n * length + 196 + bit / 8;
+        if (196 + bit / 8 < length && at < file.size() && (static_cast<unsigned char>(file[at]) >> (bit % 8)) & 1)
+            ++count;
+    }
+    return count;
+}
+
+// A little-endian number of the zip's records.
+std::uint32_t le(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// The zip's end record, its directory's entries, and each entry's local header and data
+// descriptor where the entry says.
+void checkzip(const std::string& zip) {
+    FUZZ_CHECK(zip.size() >= 22 && le(zip, zip.size() - 22, 4) == 0x06054b50);
+    const std::uint32_t entries = le(zip, zip.size() - 12, 2), directory = le(zip, zip.size() - 6, 4);
+    FUZZ_CHECK(entries == 9 && directory + le(zip, zip.size() - 10, 4) == zip.size() - 22);
+    std::size_t at = directory;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        FUZZ_CHECK(le(zip, at, 4) == 0x02014b50);
+        const std::uint32_t crc = le(zip, at + 16, 4), compressed = le(zip, at + 20, 4), size = le(zip, at + 24, 4);
+        const std::uint32_t name = le(zip, at + 28, 2), local = le(zip, at + 42, 4);
+        FUZZ_CHECK(le(zip, local, 4) == 0x04034b50 && zip.compare(local + 30, name, zip, at + 46, name) == 0);
+        const std::size_t descriptor = local + 30 + name + compressed;
+        FUZZ_CHECK(le(zip, descriptor, 4) == 0x08074b50 && le(zip, descriptor + 4, 4) == crc &&
+                   le(zip, descriptor + 8, 4) == compressed && le(zip, descriptor + 12, 4) == size);
+        at += 46 + name;
+    }
+}
+
+// The lines of text, each without its line end.
+std::vector<std::string> linesof(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        FUZZ_CHECK(end != std::string::npos);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The SQL file's statements, each ending with its ";", parted where a line ends after a ";"
+// outside a string literal (a user's text may hold both).
+std::vector<std::string> statementsof(const std::string& text) {
+    std::vector<std::string> statements;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\'') quoted = !quoted;
+        if (!quoted && text[at] == '\n' && at > 0 && text[at - 1] == ';') {
+            statements.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+    }
+    FUZZ_CHECK(!quoted && start == text.size());
+    return statements;
+}
+
+// Exports the file in the format, by a run that asks nothing, and checks what it wrote.
+void checkformat(char key, const std::string& file, const vorn::exportformat& format) {
+    vorntest::meminputfiles userfiles;
+    userfiles.put("USER.BBS", file);
+    const vorntest::userfilesfrom guard(userfiles);
+    vorntest::memsource keyboard("");
+    vorntest::memsink screen;
+    vorntest::memoutputfiles exports;
+    vorntest::testconsole t(keyboard, screen);
+    vorn::dravikrun run;
+    run.format = &format;
+    run.operand = "given";
+    run.key = keyselects(key) ? key : '\0';
+    run.output = "OUT";
+    run.wait = std::chrono::seconds(0);
+    run.exports = &exports;
+    const int code = vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, run); }, nullptr);
+    const std::uint32_t selected = holding(key, file);
+    if (completerecords(file) == 0 && file.size() < 162) {
+        FUZZ_CHECK(code == 100);  // too short to hold a user: an error for a run that asks nothing
+        return;
+    }
+    FUZZ_CHECK(code == 0);
+    const std::string written = exports.contents("OUT");
+    if (format.name == "jsonl") {
+        const std::vector<std::string> lines = linesof(written);
+        FUZZ_CHECK(lines.size() == selected);
+        for (const std::string& line : lines) {
+            const auto object = vornfuzz::jsonreader(line).object();
+            FUZZ_CHECK(object && object->size() == vorn::columncount);
+        }
+    } else if (format.name == "sql") {
+        const std::vector<std::string> statements = statementsof(written);
+        const std::size_t inserts = statements.size() - 4;  // BEGIN, DROP, CREATE; COMMIT
+        FUZZ_CHECK(statements.size() >= 4 && inserts == selected);
+        FUZZ_CHECK(statements.front() == "BEGIN;" && statements.back() == "COMMIT;");
+        for (std::size_t i = 3; i < 3 + inserts; ++i) {
+            const auto values = vornfuzz::readinsert(statements[i], vorn::defaulttable);
+            FUZZ_CHECK(values && values->size() == vorn::columncount);
+        }
+    } else if (format.name == "xlsx") {
+        checkzip(written);
+    } else {
+        FUZZ_CHECK(format.name == "html");
+        FUZZ_CHECK(written.starts_with("<!DOCTYPE html>\n") && written.ends_with("</html>\n"));
+        const std::size_t from = written.find("id=\"users\">["), to = written.find("]</script>", from);
+        FUZZ_CHECK(from != std::string::npos && to != std::string::npos);
+        std::size_t rows = 0;
+        for (std::size_t at = written.find("\n[", from); at < to; at = written.find("\n[", at + 1)) ++rows;
+        for (std::size_t at = written.find("\n,[", from); at < to; at = written.find("\n,[", at + 1)) ++rows;
+        FUZZ_CHECK(rows == selected);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size < 2) return 0;
     const char key = static_cast<char>(data[0]);
-    const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::span<const vorn::exportformat> formats = vorn::exportformats();
+    const vorn::exportformat& format = formats[data[1] % formats.size()];
+    const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
+    if (format.name != "csv") {
+        checkformat(key, file, format);
+        return 0;
+    }
 
     std::string csv;
     const std::string console = run(key, file, true, &csv);
@@ -56,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& record : *records) FUZZ_CHECK(record.size() == vorn::csvcolumns);
     FUZZ_CHECK((*records)[0][0] == "NAME" && (*records)[0][37] == "COMPRESS");
 
-    const bool selected = (key >= '0' && key <= '8') || (key >= 'A' && key <= 'X');
+    const bool selected = keyselects(key);
     std::string expected = "List what key? \r\n";
     expected += selected ? std::string("Reporting Users with Key ") + key : std::string("Reporting All Users");
     expected += "\r\n\r\n";
@@ -69,8 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint32_t scanned = completerecords(file);
     const std::size_t reported = records->size() - 1;
-    FUZZ_CHECK(reported <= scanned);
-    if (!selected) FUZZ_CHECK(reported == scanned);
+    FUZZ_CHECK(reported == holding(key, file));
     expected +=
         "\r\n" + std::to_string(scanned) + " users scanned, \r\n" + std::to_string(reported) + " users reported, \r\n";
     FUZZ_CHECK(console == expected);

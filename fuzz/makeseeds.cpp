@@ -32,12 +32,19 @@ int main(int argc, char** argv) {
     old[0].struct_len = 0;
     std::vector<invent::storeduser> wide = {sample[3], sample[4]};
     wide[0].struct_len = 20;
-    seed(corpus / "export", "all-sample", "\n" + invent::buildfile(sample, 12));
-    seed(corpus / "export", "key-a", "A" + invent::buildfile({sample.begin(), sample.begin() + 6}, 12));
-    seed(corpus / "export", "old-records", "X" + invent::buildfile(old, 9));
-    seed(corpus / "export", "wide-records", "0" + invent::buildfile(wide, 20));
-    seed(corpus / "export", "partial", "B" + invent::buildfile({sample[5], sample[6]}, 12).substr(0, 400));
-    seed(corpus / "export", "short", "\n" + std::string(100, 'x'));
+    // The first byte of an export seed is the key, the second picks the format: 0 CSV, 1 JSON
+    // Lines, 2 SQL, 3 the sheet, 4 the page, in the order of dravik's table.
+    const std::string formats[] = {"csv", "jsonl", "sql", "xlsx", "html"};
+    for (std::size_t f = 0; f < std::size(formats); ++f) {
+        const std::string picked(1, static_cast<char>(f));
+        seed(corpus / "export", formats[f] + "-sample", "\n" + picked + invent::buildfile(sample, 12));
+        seed(corpus / "export", formats[f] + "-key-a",
+             "A" + picked + invent::buildfile({sample.begin(), sample.begin() + 6}, 12));
+    }
+    seed(corpus / "export", "old-records", std::string("X\0", 2) + invent::buildfile(old, 9));
+    seed(corpus / "export", "wide-records", std::string("0\x01") + invent::buildfile(wide, 20));
+    seed(corpus / "export", "partial", "B\x02" + invent::buildfile({sample[5], sample[6]}, 12).substr(0, 400));
+    seed(corpus / "export", "short", "\n\x03" + std::string(100, 'x'));
 
     const char* numbers[] = {"12\n",        "-1\r\n",       "$FFFFFFFF\n",
                              "-$10 rest\n", "2147483648\n", " \t\n 7 more\n",

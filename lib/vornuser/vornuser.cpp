@@ -285,9 +285,7 @@ private:
         // may be pausing between two of its writes. It is looked at until it grows past this
         // end, or until it has been quiet for the growth pause (a board that appended a user,
         // or one that only rewrote records), a second at most in all. A file at rest ends here.
-        if (recordoffset(n) <= openedsize_ && file_->changestamp() == openedstamp_ && !changedlately()) {
-            return ending::end;
-        }
+        if (file_->changestamp() == openedstamp_ && !changedlately()) return ending::end;
         // Read on for a second at most: users appended after that are the next run's, and are
         // not looked at, so that they do not count as seen.
         if (readonwaited_ >= growthlimit) return ending::end;

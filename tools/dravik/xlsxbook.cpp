@@ -20,9 +20,9 @@ namespace {
 // The sheet's XML is made in this buffer, and deflated whenever the next row might not fit.
 constexpr std::size_t stagingsize = std::size_t{64} * 1024;
 
-// The styles a cell of the sheet takes (xlsxparts::styles): the header's bold, the flags' TRUE
-// and FALSE, and the date-times'.
-constexpr std::string_view headerstyle = "1", flagstyle = "2", stampstyle = "3";
+// The styles a cell of the sheet takes (xlsxparts::styles): 1 the header's bold, 2 the flags'
+// TRUE and FALSE, 3 the date-times'.
+constexpr std::string_view headerstyle = "1";
 
 // A column's letters: A to Z, then AA on.
 constexpr std::array<char, 3> columnletters(std::size_t column) {
