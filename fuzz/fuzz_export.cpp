@@ -61,7 +61,7 @@ std::uint32_t holding(char key, const std::string& file) {
     if (key == '0') return 0;
     const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
     const std::size_t bit = letters.find(key);
-    const std::uint64_t length = 20 * (file[161] ? static_cast<unsigned char>(file[161]) : 9);
+    const std::uint64_t length = std::uint64_t{20} * (file[161] ? static_cast<unsigned char>(file[161]) : 9);
     std::uint32_t count = 0;
     for (std::uint32_t n = 0; n < records; ++n) {
         const std::uint64_t at = n * length + 196 + bit / 8;
@@ -142,7 +142,8 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
     run.output = "OUT";
     run.wait = std::chrono::seconds(0);
     run.exports = &exports;
-    const int code = vorn::runmainblock(t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, run); }, nullptr);
+    const int code = vorn::runmainblock(
+        t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, run); }, nullptr);
     const std::uint32_t selected = holding(key, file);
     if (completerecords(file) == 0 && file.size() < 162) {
         FUZZ_CHECK(code == 100);  // too short to hold a user: an error for a run that asks nothing

@@ -2,8 +2,9 @@
 # Every test of the project, from the top of a checkout on a Debian machine: installs the Debian
 # packages the tests need that are missing (with apt-get, through sudo when not root), then
 # builds and runs every preset's tests (g++ with valgrind, clang with the sanitizers, s390x,
-# 64-bit ARM, 32-bit x86 and Windows), then checks the package as released, and ends with one
-# summary line a step. The exit status is 0 when every step passed.
+# 64-bit ARM, 32-bit x86 and Windows), each build and its tests on as many processors as there
+# are, then checks the package as released, and ends with one summary line a step. The exit
+# status is 0 when every step passed. tests/quick.sh is the quick tier for everyday work.
 # usage: tests/all.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -67,12 +68,14 @@ step() {
   fi
 }
 
+# Each build and its tests take as many jobs as there are processors to run them on.
+jobs=$(nproc)
 for preset in check check-sanitize check-s390x check-arm64 check-i686 check-windows; do
-  step "$preset" cmake --workflow --preset "$preset"
+  step "$preset" bash -c "cmake --preset $preset && cmake --build --preset $preset -j $jobs && ctest --preset $preset -j $jobs"
 done
 # The package as released: the static programs of the main build, checked by lintian and
 # installed into a throw-away root and removed again.
-step package bash -c "cmake --workflow --preset package && bash tests/install_test.sh build/main . released"
+step package bash -c "cmake --preset main && cmake --build --preset main -j $jobs && cpack --preset package && bash tests/install_test.sh build/main . released"
 
 echo
 echo "Summary:"

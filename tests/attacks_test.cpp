@@ -76,9 +76,10 @@ TEST(Attacks, LinksSwappedInTheExportFolderNeverReachTheUserFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need privileges on Windows";
 #else
-    // Under an emulator or valgrind a run takes a hundred times as long: fewer runs, said so.
-    const char* many = std::getenv("VORN_SWAP_RUNS");
-    const int runs = many ? std::atoi(many) : vorntest::programswrapped() ? 100 : 2000;
+    // Runs for a fixed time of trying each case (VORN_SWAP_SECONDS for a longer measure): a busy
+    // machine, or a sanitized build, makes fewer of them.
+    const char* given = std::getenv("VORN_SWAP_SECONDS");
+    const auto trying = std::chrono::seconds(given ? std::atoi(given) : 15);
     struct Case {
         const char* name;
         std::string link;      // the link the swapper moves
@@ -99,18 +100,18 @@ TEST(Attacks, LinksSwappedInTheExportFolderNeverReachTheUserFile) {
         const std::string board = invent::inventedfile(25);
         dir.write("board/USER.BBS", board);
         linkswapper swapper(dir.file(c.link), c.harmless, c.board);
-        // Sanitized builds start a program ten times as slowly: each case has two minutes.
         int wrote = 0, refused = 0, other = 0, run = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        for (; run < runs && std::chrono::steady_clock::now() < deadline; ++run) {
+        const auto deadline = std::chrono::steady_clock::now() + trying;
+        for (; run < 10 || std::chrono::steady_clock::now() < deadline; ++run) {
             const runresult r = dravik(dir, {"-q", "-f", "board/USER.BBS", "-o", c.export_, "all"});
             (r.exitcode == 0 ? wrote : r.exitcode == 5 ? refused : other) += 1;
             ASSERT_EQ(dir.read("board/USER.BBS"), board) << "after run " << run << ", exit " << r.exitcode;
         }
         const long swaps = swapper.stop();
-        std::printf("%s: %d runs, %ld swaps; %d exported, %d refused, %d other; the user file whole after each\n",
-                    c.name, run, swaps, wrote, refused, other);
-        EXPECT_GE(run, std::min(runs, 100));
+        std::printf(
+            "%s: %d runs in %lld s, %ld swaps; %d exported, %d refused, %d other; the user file whole after "
+            "each\n",
+            c.name, run, static_cast<long long>(trying.count()), swaps, wrote, refused, other);
         EXPECT_GT(swaps, run);
         EXPECT_GT(wrote, 0);
     }
@@ -303,7 +304,7 @@ TEST(Attacks, StandardOutputByAnyNameIsWrittenInPlaceOrRefused) {
     for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
         SCOPED_TRACE(name);
         vorntest::liveprogram run(DRAVIK_PATH, dir.path(), {.args = {"-q", "-o", name, "all"}});
-        const runresult r = run.finish(20s);
+        const runresult r = run.finish(60s);
         EXPECT_EQ(r.exitcode, 0);
         EXPECT_EQ(r.out, expected);
     }

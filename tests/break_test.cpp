@@ -49,10 +49,10 @@ TEST(Break, AtThePrompt) {
         tempdir dir;
         dir.write("USER.BBS", invent::buildfile({invent::storeduser{}}, 12));
         liveprogram program(c.program, dir.path());
-        ASSERT_TRUE(program.waitfor(c.prompt, 10s)) << c.program;
-        std::this_thread::sleep_for(50ms);  // let it settle into the wait for input
+        ASSERT_TRUE(program.waitfor(c.prompt, 60s)) << c.program;
+        ASSERT_TRUE(program.waitasleep(60s)) << c.program;  // it waits for the answer
         program.signal(SIGINT);
-        runresult r = program.finish(10s);
+        runresult r = program.finish(60s);
         EXPECT_EQ(r.exitcode, 255) << c.program;
         EXPECT_EQ(r.out, std::string(c.prompt) + c.after) << c.program;
         EXPECT_FALSE(dir.read("USER.CSV")) << c.program;
@@ -63,11 +63,11 @@ TEST(Break, AtThePrompt) {
 runresult interruptscan(const char* program_path, const tempdir& dir) {
     liveprogram program(program_path, dir.path());
     program.send("\n");
-    EXPECT_TRUE(program.waitfor("Reporting All Users\r\n", 10s));
-    // Nobody reads the listing now, so the program soon waits to write it.
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(program.waitfor("          Name: ", 60s));
+    // Nobody reads the listing now: the program waits to write it, part way through the scan.
+    EXPECT_TRUE(program.waitasleep(60s));
     program.signal(SIGINT);
-    return program.finish(20s);
+    return program.finish(60s);
 }
 
 TEST(Break, InTheMiddleOfAScan) {
@@ -183,40 +183,47 @@ stoppedrun stopdravik(const tempdir& dir, bool terminal, bool tostandardoutput, 
     return run;
 }
 
+// Each way of stopping it, with the console on a pipe or a terminal and the export in USER.CSV or
+// on standard output, tried again and again for a fixed time (a busy machine tries fewer times):
+// every name shown is a row exported.
 TEST(Break, NamesOnTheConsoleAreTheRowsOfTheExportWhateverStopsIt) {
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(4000));
     std::mt19937 random(2026);
+    struct way {
+        int signal;
+        bool terminal, tostandardoutput;
+    };
+    std::vector<way> ways;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        for (bool terminal : {false, true})
+            for (bool tostandardoutput : {false, true}) ways.push_back({signal, terminal, tostandardoutput});
     int trials = 0, stopped = 0, stoppedpartway = 0;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (bool terminal : {false, true}) {
-            for (bool tostandardoutput : {false, true}) {
-                for (int trial = 0; trial < 20; ++trial) {
-                    // Now and then at once, as it starts; mostly somewhere in the scan, while the console
-                    // waits for its slow reader.
-                    const std::size_t after = trial % 5 == 0 ? 0 : random() % 1200;
-                    const stoppedrun run = stopdravik(dir, terminal, tostandardoutput, signal, after);
-                    const auto rows = vorntest::readcsv(run.exported);
-                    ASSERT_TRUE(rows) << "the export is not whole";
-                    const std::size_t names = countnames(run.console);
-                    // The header is there once the dialogue has gone so far; a run stopped before
-                    // it exported nothing and named nobody.
-                    const std::size_t exported = rows->empty() ? 0 : rows->size() - 1;
-                    EXPECT_EQ(names, exported)
-                        << "signal " << signal << (terminal ? ", terminal" : ", pipe")
-                        << (tostandardoutput ? ", -o -" : ", USER.CSV") << ", after " << after << " names";
-                    ++trials;
-                    if (names > 0 && names < 4000) ++stoppedpartway;
-                    if (WIFSIGNALED(run.status) || WEXITSTATUS(run.status) == 255) ++stopped;
-                }
-            }
-        }
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (trials < static_cast<int>(ways.size()) || std::chrono::steady_clock::now() < deadline) {
+        const way& w = ways[static_cast<std::size_t>(trials) % ways.size()];
+        // Now and then at once, as it starts; mostly somewhere in the scan, while the console
+        // waits for its slow reader.
+        const std::size_t after = trials % 5 == 0 ? 0 : random() % 1200;
+        const stoppedrun run = stopdravik(dir, w.terminal, w.tostandardoutput, w.signal, after);
+        const auto rows = vorntest::readcsv(run.exported);
+        ASSERT_TRUE(rows) << "the export is not whole";
+        const std::size_t names = countnames(run.console);
+        // The header is there once the dialogue has gone so far; a run stopped before it
+        // exported nothing and named nobody.
+        const std::size_t exported = rows->empty() ? 0 : rows->size() - 1;
+        EXPECT_EQ(names, exported) << "signal " << w.signal << (w.terminal ? ", terminal" : ", pipe")
+                                   << (w.tostandardoutput ? ", -o -" : ", USER.CSV") << ", after " << after << " names";
+        ++trials;
+        if (names > 0 && names < 4000) ++stoppedpartway;
+        if (WIFSIGNALED(run.status) || WEXITSTATUS(run.status) == 255) ++stopped;
     }
     std::printf(
-        "%d trials, %d stopped by the signal, %d of them part way through the names: every name shown was "
-        "a row exported\n",
+        "%d trials in 20 s, %d stopped by the signal, %d of them part way through the names: every name shown "
+        "was a row exported\n",
         trials, stopped, stoppedpartway);
     RecordProperty("trials", trials);
+    // The slow reader paces the run, so the signal finds it part way whatever the machine's load.
     EXPECT_GE(stopped, trials / 2);
     EXPECT_GE(stoppedpartway, trials / 5);
 }

@@ -224,6 +224,7 @@ TEST(Dravik, SpreadsheetOfTheSampleIsTheSameFileOnEverySystem) {
 // while the run waits for the reader of its pipe, and a temporary folder that is not there stops
 // nothing, in the dialogue or with -o.
 TEST(Dravik, SpreadsheetIsWrittenStraightIntoTheExport) {
+    if (vorntest::programswrapped()) GTEST_SKIP() << "valgrind keeps files of its own among the temporary files";
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(3000));  // a sheet larger than a pipe holds
     fs::create_directory(dir.file("tmp"));

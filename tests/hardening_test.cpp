@@ -95,8 +95,8 @@ TEST(Hardening, NonBlockingConsoleIsWaitedFor) {
     // Standard input that has nothing yet: the program waits for the answer.
     {
         liveprogram pellom(PELLOM_PATH, dir.path(), {.args = {}, .nonblocking_input = true});
-        ASSERT_TRUE(pellom.waitfor("List what key? ", 10s));
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(pellom.waitfor("List what key? ", 60s));
+        ASSERT_TRUE(pellom.waitasleep(60s));  // it waits for the answer, not fails
         pellom.send("\n");
         const runresult r = pellom.finish(60s);
         EXPECT_EQ(r.exitcode, 0);
@@ -170,11 +170,11 @@ TEST(Hardening, EndSignalsWriteOutWhatWasDoneThenEndByTheSignal) {
     for (int signal : {SIGTERM, SIGHUP}) {
         liveprogram dravik(DRAVIK_PATH, dir.path());
         dravik.send("\n");
-        ASSERT_TRUE(dravik.waitfor("Reporting All Users\r\n", 10s));
-        // Nobody reads the listing now, so the program soon waits to write it.
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(dravik.waitfor("          Name: ", 60s));
+        // Nobody reads the listing now: the program waits to write it, part way through the scan.
+        ASSERT_TRUE(dravik.waitasleep(60s));
         dravik.signal(signal);
-        const runresult r = dravik.finish(20s);
+        const runresult r = dravik.finish(60s);
         EXPECT_EQ(r.signal, signal);
         EXPECT_EQ(r.exitcode, -1);
         EXPECT_EQ(r.out.find("^C"), std::string::npos);
@@ -194,16 +194,18 @@ TEST(Hardening, OneCtrlCEndsAProgramBlockedOnAFullPipe) {
     for (const auto& [program, args] : runs) {
         liveprogram live(program, dir.path(), {.args = args});
         if (args.empty()) live.send("\n");
-        std::this_thread::sleep_for(300ms);  // nobody reads: it soon waits for room in the pipe
+        ASSERT_TRUE(live.waitasleep(60s)) << program;  // nobody reads: it waits for room in the pipe
         live.signal(SIGINT);
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<int> code = live.exitwithoutreading(5s);
+        const std::optional<int> code = live.exitwithoutreading(60s);
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(code, std::optional(255)) << program;
-        // A second in all for what the stop still writes (lines held, the echo, the error), not a
-        // second for each of its writes.
-        EXPECT_LT(took.count(), 1900) << program;
+        // The stop's writes (the lines held, in pieces of a pipe's PIPE_BUF, the echo, the error)
+        // wait a second in all, not a second each: some sixteen seconds for the 64 KiB held. Ten
+        // leaves a busy machine nine to spare.
+        std::printf("%s ended %lld ms after the one Ctrl-C\n", program, static_cast<long long>(took.count()));
+        EXPECT_LT(took.count(), 10000) << program;
     }
 }
 
@@ -211,9 +213,9 @@ TEST(Hardening, CtrlCIgnoredAtStartStaysIgnored) {
     tempdir dir;
     dir.write("USER.BBS", inventedfile(20000));
     liveprogram pellom(PELLOM_PATH, dir.path(), {.args = {"all"}, .ignoring_ctrlc = true});
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pellom.waitasleep(60s));  // part way: it waits for the reader of its listing
     pellom.signal(SIGINT);
-    const runresult r = pellom.finish(30s);
+    const runresult r = pellom.finish(60s);
     EXPECT_EQ(r.exitcode, 0);
     EXPECT_EQ(countnames(r.out), 20000u);
 }

@@ -5,7 +5,7 @@
 set -u
 source=$1
 build=$2
-for tool in clang-format clang-tidy run-clang-tidy; do
+for tool in clang-format clang-tidy run-clang-tidy python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed here"; exit 77; }
 done
 cd "$source" || exit 1
@@ -16,7 +16,18 @@ if ! clang-format --dry-run --Werror $files; then
   failed=1
 fi
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: $build has no compile_commands.json"; exit 1; }
-if ! run-clang-tidy -p "$build" -quiet -j "$(nproc)" "^$(pwd)/(lib|tools|tests|fuzz|invent|bench)/" >"$build/clang-tidy.log" 2>&1; then
+# Each file once, though the build compiles some for several targets (the fuzz replays), on as
+# many processors as there are.
+lint=$(mktemp -d)
+trap 'rm -rf "$lint"' EXIT
+python3 -c 'import json, sys
+seen, once = set(), []
+for entry in json.load(open(sys.argv[1])):
+    if entry["file"] not in seen:
+        seen.add(entry["file"])
+        once.append(entry)
+json.dump(once, open(sys.argv[2], "w"))' "$build/compile_commands.json" "$lint/compile_commands.json" || exit 1
+if ! run-clang-tidy -p "$lint" -quiet -j "$(nproc)" "^$(pwd)/(lib|tools|tests|fuzz|invent|bench)/" >"$build/clang-tidy.log" 2>&1; then
   grep -E "(warning|error):" "$build/clang-tidy.log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u
   echo "FAIL: clang-tidy (the whole report is in $build/clang-tidy.log)"
   failed=1

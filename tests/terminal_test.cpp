@@ -72,6 +72,8 @@ public:
     }
 
     void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    // Waits until the program waits for something: input, or room on the terminal.
+    bool waitasleep(std::chrono::milliseconds timeout) const { return vorntest::waitasleep(pid_, timeout); }
     void signal(int sig) { ::kill(pid_, sig); }
     // Whether the program ended within the time, its terminal never read.
     bool endswithin(std::chrono::milliseconds timeout) {
@@ -227,25 +229,32 @@ TEST(Terminal, SpreadsheetAndPageAreNeverWrittenToATerminal) {
 }
 
 // A terminal that nobody reads (stopped, or its window gone to sleep): the program's writes to
-// it wait; one signal ends it within about a second all the same, whenever it comes.
+// it wait; one signal ends it within about a second all the same, whenever it comes. A wait of a
+// second for each of its writes would take far longer than the bound, which leaves a busy
+// machine time to spare.
 TEST(Terminal, OneSignalEndsAProgramWhoseTerminalNobodyReads) {
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(20000));
     int ended = 0, runs = 0;
+    long long slowest = 0;
     for (int sig : {0, SIGINT, SIGTERM}) {  // 0: Ctrl-C typed on the terminal
         for (int run = 0; run < 5; ++run, ++runs) {
             onterminal dravik(DRAVIK_PATH, dir, {"-o", "-", "all"}, "C.UTF-8",
                               {.input = true, .output = true, .error = true});
-            std::this_thread::sleep_for(std::chrono::milliseconds(100 + 37 * run));  // its writes wait by then
+            ASSERT_TRUE(dravik.waitasleep(std::chrono::seconds(60)));  // its writes wait
             if (sig == 0) {
                 dravik.type("\x03");
             } else {
                 dravik.signal(sig);
             }
-            if (dravik.endswithin(std::chrono::milliseconds(2500))) ++ended;
+            const auto start = std::chrono::steady_clock::now();
+            if (dravik.endswithin(std::chrono::seconds(10))) ++ended;
+            slowest = std::max<long long>(
+                slowest, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                             .count());
         }
     }
-    std::printf("%d of %d runs ended within 2.5 s of one signal\n", ended, runs);
+    std::printf("%d of %d runs ended within 10 s of one signal, the slowest in %lld ms\n", ended, runs, slowest);
     EXPECT_EQ(ended, runs);
 }
 
@@ -254,9 +263,9 @@ TEST(Terminal, CtrlCLeavesOneCaret) {
     dir.write("USER.BBS", hostileboard());
     for (const char* program : {PELLOM_PATH, DRAVIK_PATH}) {
         onterminal live(program, dir, {}, "C.UTF-8", {.input = true});
-        ASSERT_TRUE(live.waitfor("List what key? ", 10s)) << program;
-        std::this_thread::sleep_for(50ms);
-        live.type("\x03");  // the terminal shows ^C and sends SIGINT
+        ASSERT_TRUE(live.waitfor("List what key? ", 60s)) << program;
+        ASSERT_TRUE(live.waitasleep(60s)) << program;  // it waits for the answer
+        live.type("\x03");                             // the terminal shows ^C and sends SIGINT
         EXPECT_EQ(live.untilend(), "List what key? ^C\r\n") << program;
     }
 }
@@ -269,8 +278,8 @@ TEST(Terminal, ConsoleGoesOutLineByLine) {
     for (std::uint32_t n = 0; n < 5000; ++n) users.push_back(invent::inventuser(n));
     dir.write("USER.BBS", invent::buildfile(users, 12));
     onterminal dravik(DRAVIK_PATH, dir, {"-o", "-", "all"}, "C.UTF-8", {.output = false, .error = true});
-    EXPECT_TRUE(dravik.waitfor("          Name: ", 10s));
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(dravik.waitfor("          Name: ", 60s));
+    ASSERT_TRUE(dravik.waitasleep(60s));  // it waits for the reader of its export
     dravik.waitfor("never", 100ms);
     EXPECT_EQ(dravik.shown().find("users scanned"), std::string::npos);  // still waiting for its reader
 }

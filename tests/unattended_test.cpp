@@ -247,7 +247,8 @@ TEST(Replacement, FullDiskKeepsTheOldExportAndLeavesNoPart) {
         const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
         EXPECT_EQ(r.exitcode, 101);
         EXPECT_EQ(r.signal, 0);
-        EXPECT_EQ(r.err, "Runtime error 101 at 0003:0020.\r\n" + std::string("dravik: ") + c.file + ": File too large" + nl);
+        EXPECT_EQ(r.err,
+                  "Runtime error 101 at 0003:0020.\r\n" + std::string("dravik: ") + c.file + ": File too large" + nl);
         EXPECT_EQ(dir.read(c.file), oldexport);
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     }

@@ -28,7 +28,8 @@ public:
                 return "grew faster than a board adds users while it was read: the board was writing it back";
             case userfileerror::fewer:
                 return "held fewer users than it had earlier in this run: the board was rewriting it";
-            case userfileerror::unquiet: return "never stayed unchanged long enough to be read: the board kept writing it";
+            case userfileerror::unquiet:
+                return "never stayed unchanged long enough to be read: the board kept writing it";
         }
         return "unknown error";
     }
@@ -122,7 +123,7 @@ public:
         largestsize_ = openedsize_;
         runlargest_ = std::max(runlargest_, openedsize_);
         openedstamp_ = opened->changestamp();
-        openedat_ = std::chrono::steady_clock::now();
+        openedat_ = std::chrono::steady_clock::now().time_since_epoch();
         readonwaited_ = {};
         shrank_ = grew_ = fewer_ = false;
         readerror_.clear();
@@ -317,8 +318,8 @@ private:
     bool appended(std::uint64_t size) const {
         if (shrank_ || size < openedsize_) return false;
         const std::uint64_t added = (size - openedsize_) / recordlength();
-        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  openedat_);
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch() - openedat_);
         return added <= appendedatonce + appendedasecond * static_cast<std::uint64_t>(since.count()) / 1000;
     }
 
@@ -443,17 +444,17 @@ private:
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
     bool openfailedreading_ = false;
-    std::uint64_t openedsize_ = 0;              // the file's size when it was opened
-    std::uint64_t largestsize_ = 0;             // the most it has held since
-    std::uint64_t runlargest_ = 0;              // the most it held at any look of the run
-    look lastopen_;                             // the file when it was last opened
-    std::optional<std::uint64_t> openedstamp_;  // its change stamp when it was opened
-    std::chrono::steady_clock::time_point openedat_;
+    std::uint64_t openedsize_ = 0;                        // the file's size when it was opened
+    std::uint64_t largestsize_ = 0;                       // the most it has held since
+    std::uint64_t runlargest_ = 0;                        // the most it held at any look of the run
+    look lastopen_;                                       // the file when it was last opened
+    std::optional<std::uint64_t> openedstamp_;            // its change stamp when it was opened
+    std::chrono::steady_clock::duration openedat_{};      // when it was opened, on the steady clock
     std::chrono::steady_clock::duration readonwaited_{};  // waited at the file's end since it was opened
-    bool shrank_ = false;                       // found shorter than that since
-    bool grew_ = false;                         // found growing as a file written back
-    bool fewer_ = false;                        // a scan ended before the users it held at a look
-    std::error_code readerror_;                 // why the last read delivered nothing, or a record not settled
+    bool shrank_ = false;                                 // found shorter than that since
+    bool grew_ = false;                                   // found growing as a file written back
+    bool fewer_ = false;                                  // a scan ended before the users it held at a look
+    std::error_code readerror_;  // why the last read delivered nothing, or a record not settled
     // A record a block read could not settle, after the records before it that it could.
     struct {
         std::uint32_t at = 0;

@@ -56,7 +56,8 @@ struct runoptions {
     std::optional<std::uint64_t> filesizelimit;      // the most bytes a file may take (ulimit -f)
     std::optional<std::uint64_t> openfileslimit;     // the most open files (ulimit -n)
     std::optional<std::uint64_t> stacklimit;         // the most bytes of stack (ulimit -s)
-    std::chrono::milliseconds timeout{20000};
+    // Ample for a loaded machine, an emulator or valgrind: a run that takes it has hung.
+    std::chrono::milliseconds timeout{120000};
 };
 
 // Runs a command found on PATH, with no shell, and collects its standard output.
@@ -85,6 +86,8 @@ public:
     void closeinput();
     // Reads output until it contains text or the time runs out; true when it appeared.
     bool waitfor(const std::string& text, std::chrono::milliseconds timeout);
+    // Waits until the program waits for something (see waitasleep), reading none of its output.
+    bool waitasleep(std::chrono::milliseconds timeout);
     void signal(int sig);
     // Waits for the exit without reading its output; the exit code, or nothing when it has not
     // ended in time (it is killed).
@@ -103,6 +106,13 @@ private:
     int out_fd_ = -1;
     std::string out_;
 };
+
+#ifndef _WIN32
+// Waits until the process waits for something, as the system shows it (state S in /proc): for
+// input, for room in a pipe or a terminal, for a signal. A test waits for that event rather than
+// for a time that a busy machine may not give the program. False when the time runs out first.
+bool waitasleep(int pid, std::chrono::milliseconds timeout);
+#endif
 
 // The program's path prefixed by the wrapper named in VORN_TEST_WRAPPER (valgrind), if any,
 // and followed by args.

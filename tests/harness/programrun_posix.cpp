@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -275,6 +276,25 @@ bool liveprogram::waitfor(const std::string& text, std::chrono::milliseconds tim
     }
     return true;
 }
+
+bool waitasleep(int pid, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    // Three looks in a row: a program at work sleeps only for moments.
+    int asleep = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        const std::size_t name = line.rfind(')');
+        asleep = name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'S' ? asleep + 1 : 0;
+        if (asleep == 3) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+bool liveprogram::waitasleep(std::chrono::milliseconds timeout) { return vorntest::waitasleep(pid_, timeout); }
 
 void liveprogram::signal(int sig) { ::kill(pid_, sig); }
 

@@ -42,7 +42,7 @@ enum class columntype {
 // What a column is: its names and type, and the most characters of its value (digits and sign,
 // stored bytes, or letters).
 struct column {
-    std::string_view name;     // in the JSON Lines and SQL exports, the sheet and the page; empty: the CSV's alone
+    std::string_view name;  // in the JSON Lines and SQL exports, the sheet and the page; empty: the CSV's alone
     columntype type;
     std::size_t widest;
     std::string_view csvname;  // in the CSV's header; empty: not in the CSV
@@ -165,8 +165,10 @@ inline const paddedword& accessword(std::uint16_t priv) {
 // record where it lies.
 inline constexpr auto columntable = std::tuple{
     spec<columntype::integer>("number", "", columnwidth::u16, [](std::uint16_t n, const storeduser&) { return n; }),
-    spec<columntype::text>("name", "NAME", userbuf::name.size, [](std::uint16_t, const storeduser& u) { return u.name(); }),
-    spec<columntype::text>("city", "CITY", userbuf::city.size, [](std::uint16_t, const storeduser& u) { return u.city(); }),
+    spec<columntype::text>("name", "NAME", userbuf::name.size,
+                           [](std::uint16_t, const storeduser& u) { return u.name(); }),
+    spec<columntype::text>("city", "CITY", userbuf::city.size,
+                           [](std::uint16_t, const storeduser& u) { return u.city(); }),
     spec<columntype::text>("alias", "ALIAS", userbuf::alias.size,
                            [](std::uint16_t, const storeduser& u) { return u.alias(); }),
     spec<columntype::text>("phone", "PHONE", userbuf::phone.size,
@@ -178,8 +180,9 @@ inline constexpr auto columntable = std::tuple{
                            [](std::uint16_t, const storeduser& u) -> const paddedword& { return helpword(u.help()); }),
     spec<columntype::integer>("help_level", "", columnwidth::u8,
                               [](std::uint16_t, const storeduser& u) { return u.help(); }),
-    spec<columntype::word>("video", "VIDEO", longest(videoref),
-                           [](std::uint16_t, const storeduser& u) -> const paddedword& { return videoword(u.video()); }),
+    spec<columntype::word>(
+        "video", "VIDEO", longest(videoref),
+        [](std::uint16_t, const storeduser& u) -> const paddedword& { return videoword(u.video()); }),
     spec<columntype::integer>("video_mode", "", columnwidth::u8,
                               [](std::uint16_t, const storeduser& u) { return u.video(); }),
     spec<columntype::boolean>("hotkeys", "HOTKEYS", 0, [](std::uint16_t, const storeduser& u) { return u.hotkeys(); }),
@@ -197,23 +200,24 @@ inline constexpr auto columntable = std::tuple{
     spec<columntype::boolean>("configured", "CONFIGURED", 0,
                               [](std::uint16_t, const storeduser& u) { return u.configured(); }),
     spec<columntype::boolean>("cls", "CLS", 0, [](std::uint16_t, const storeduser& u) { return u.cls(); }),
-    spec<columntype::word>("priv", "PRIV", longest(accessref),
-                           [](std::uint16_t, const storeduser& u) -> const paddedword& { return accessword(u.priv()); }),
+    spec<columntype::word>(
+        "priv", "PRIV", longest(accessref),
+        [](std::uint16_t, const storeduser& u) -> const paddedword& { return accessword(u.priv()); }),
     spec<columntype::integer>("priv_level", "", columnwidth::u16,
                               [](std::uint16_t, const storeduser& u) { return u.priv(); }),
     spec<columntype::integer>("delflag", "DELFLAG", columnwidth::u16,
                               [](std::uint16_t, const storeduser& u) { return u.delflag(); }),
     spec<columntype::integer>("width", "WIDTH", columnwidth::u8,
                               [](std::uint16_t, const storeduser& u) { return u.width(); }),
-    spec<columntype::integer>("len", "LEN", columnwidth::u8, [](std::uint16_t, const storeduser& u) { return u.len(); }),
+    spec<columntype::integer>("len", "LEN", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.len(); }),
     spec<columntype::integer>("credit", "CREDIT", columnwidth::u16,
                               [](std::uint16_t, const storeduser& u) { return u.credit(); }),
     spec<columntype::integer>("debit", "DEBIT", columnwidth::u16,
                               [](std::uint16_t, const storeduser& u) { return u.debit(); }),
-    spec<columntype::word>("xp_priv", "XP_PRIV", longest(accessref),
-                           [](std::uint16_t, const storeduser& u) -> const paddedword& {
-                               return accessword(u.xp_priv());
-                           }),
+    spec<columntype::word>(
+        "xp_priv", "XP_PRIV", longest(accessref),
+        [](std::uint16_t, const storeduser& u) -> const paddedword& { return accessword(u.xp_priv()); }),
     spec<columntype::integer>("xp_priv_level", "", columnwidth::u16,
                               [](std::uint16_t, const storeduser& u) { return u.xp_priv(); }),
     spec<columntype::timestamp>("xp_date", "XP_DATE", 0,
@@ -225,7 +229,8 @@ inline constexpr auto columntable = std::tuple{
     spec<columntype::timestamp>("ludate", "LUDATE", 0, [](std::uint16_t, const storeduser& u) { return u.ludate(); }),
     spec<columntype::keys>("keys", "KEYS", keyletters.size(),
                            [](std::uint16_t, const storeduser& u) { return u.keyset(); }),
-    spec<columntype::integer>("lang", "LANG", columnwidth::u8, [](std::uint16_t, const storeduser& u) { return u.lang(); }),
+    spec<columntype::integer>("lang", "LANG", columnwidth::u8,
+                              [](std::uint16_t, const storeduser& u) { return u.lang(); }),
     spec<columntype::integer>("proto", "PROTO", columnwidth::u8,
                               [](std::uint16_t, const storeduser& u) { return u.def_proto(); }),
     spec<columntype::integer>("up", "UP", columnwidth::i32, [](std::uint16_t, const storeduser& u) { return u.up(); }),
@@ -241,8 +246,8 @@ inline constexpr auto columntable = std::tuple{
 inline constexpr std::size_t allcolumncount = std::tuple_size_v<std::remove_cvref_t<decltype(columntable)>>;
 
 // What each column is, in the table's order.
-inline constexpr auto allcolumns = std::apply(
-    [](const auto&... c) { return std::array<column, allcolumncount>{c.info()...}; }, columntable);
+inline constexpr auto allcolumns =
+    std::apply([](const auto&... c) { return std::array<column, allcolumncount>{c.info()...}; }, columntable);
 
 constexpr bool inschema(const column& c) { return !c.name.empty(); }
 constexpr bool incsv(const column& c) { return !c.csvname.empty(); }
@@ -289,7 +294,8 @@ template <bool (*Test)(const column&), typename Out>
                 }
             }(),
             ...);
-    }(std::make_index_sequence<allcolumncount>{});
+    }
+    (std::make_index_sequence<allcolumncount>{});
 }
 
 }  // namespace vorn

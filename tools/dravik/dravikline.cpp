@@ -88,9 +88,7 @@ const option<dravikrun> options[] = {
          run.output = value;
          return true;
      }},
-    {{'F', "format", "FORMAT"},
-     formatshelp(),
-     takeformat},
+    {{'F', "format", "FORMAT"}, formatshelp(), takeformat},
     {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
     {{'\0', "dates", "iso"},
      "write the CSV's dates as YYYY-MM-DD, empty where the\nstored date is no real date",

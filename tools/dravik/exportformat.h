@@ -50,7 +50,8 @@ public:
     // Makes the run here, in place of any before it.
     template <typename Run, typename... Args>
     Run& make(Args&&... args) {
-        static_assert(sizeof(Run) <= size && alignof(Run) <= alignof(std::max_align_t));
+        static_assert(sizeof(Run) <= size, "a run too large for the room takes what it needs itself");
+        static_assert(alignof(Run) <= alignof(std::max_align_t));
         drop();
         Run* made = new (bytes_.data()) Run(std::forward<Args>(args)...);
         run_ = made;
@@ -106,8 +107,8 @@ inline std::string glyphtext(std::string_view stored) {
 std::span<const exportformat> exportformats();
 
 // The words of -F and -o in --help: the formats, and the files they write.
-std::string_view formatshelp();
-std::string_view exportnamehelp();
+std::string_view formatshelp() noexcept;
+std::string_view exportnamehelp() noexcept;
 
 // The format -F names; nullptr when it names none.
 const exportformat* findformat(std::string_view name);

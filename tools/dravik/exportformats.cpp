@@ -168,8 +168,8 @@ constexpr helpwords outputhelp = [] {
 
 }  // namespace
 
-std::string_view formatshelp() { return formathelp.view(); }
-std::string_view exportnamehelp() { return outputhelp.view(); }
+std::string_view formatshelp() noexcept { return formathelp.view(); }
+std::string_view exportnamehelp() noexcept { return outputhelp.view(); }
 
 std::span<const exportformat> exportformats() { return formats; }
 

@@ -197,29 +197,26 @@ void pagerun::finish() {
     const long newest = counts_->logondays.empty() ? 0 : counts_->logondays.rbegin()->first;
     const auto activesince = [&](long days) {
         long active = 0;
-        for (auto at = counts_->logondays.lower_bound(newest - days + 1); at != counts_->logondays.end();
-             ++at)
+        for (auto at = counts_->logondays.lower_bound(newest - days + 1); at != counts_->logondays.end(); ++at)
             active += at->second;
         return active;
     };
     const bool dated = !counts_->logondays.empty();
-    file.writeln(
-        "<ul class=\"figures\">", figure("users", "users", number(counts_->users)),
-        figure("deleted", "marked deleted", number(counts_->deleted)),
-        figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
-        figure("active90", "in 90 days", number(activesince(90))),
-        figure("active365", "in 365 days", number(activesince(365))),
-        figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
-        figure("oldest", "the oldest logon", dated ? dateofdays(counts_->logondays.begin()->first) : "none"),
-        "</ul>");
+    file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts_->users)),
+                 figure("deleted", "marked deleted", number(counts_->deleted)),
+                 figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
+                 figure("active90", "in 90 days", number(activesince(90))),
+                 figure("active365", "in 365 days", number(activesince(365))),
+                 figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
+                 figure("oldest", "the oldest logon", dated ? dateofdays(counts_->logondays.begin()->first) : "none"),
+                 "</ul>");
     file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
                  dated ? dateofdays(newest) : std::string("none"),
                  ", since the board's clock and today may differ.</p>");
 
     std::vector<std::pair<std::string, long>> logons;
     if (!counts_->logonmonths.empty()) {
-        const long firstmonth = counts_->logonmonths.begin()->first,
-                   lastmonth = counts_->logonmonths.rbegin()->first;
+        const long firstmonth = counts_->logonmonths.begin()->first, lastmonth = counts_->logonmonths.rbegin()->first;
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m) {
                 const auto at = counts_->logonmonths.find(m);
@@ -235,8 +232,7 @@ void pagerun::finish() {
     }
     static const char* bandnames[] = {"0", "1", "2-9", "10-99", "100-999", "1000 and more"};
     std::vector<std::pair<std::string, long>> calls, levels, keys;
-    for (std::size_t b = 0; b < counts_->callbands.size(); ++b)
-        calls.emplace_back(bandnames[b], counts_->callbands[b]);
+    for (std::size_t b = 0; b < counts_->callbands.size(); ++b) calls.emplace_back(bandnames[b], counts_->callbands[b]);
     for (const auto& [level, n] : counts_->levels) {
         const std::string_view word = access(level);
         levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word), n);

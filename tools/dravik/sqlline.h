@@ -39,7 +39,7 @@ constexpr std::size_t value(const column& c) {
     switch (c.type) {
         case columntype::integer: return c.widest;
         case columntype::text: return text(c.widest);
-        case columntype::keys: return 2 + c.widest;  // the letters of the keys held
+        case columntype::keys: return 2 + c.widest;                            // the letters of the keys held
         case columntype::word: return std::max<std::size_t>(4, 2 + c.widest);  // NULL, or the word quoted
         case columntype::boolean: return 3;                                    // '1'
         case columntype::timestamp: return std::max<std::size_t>(4, 2 + isostampwidth);

@@ -36,7 +36,7 @@ constexpr std::array<char, 3> columnletters(std::size_t column) {
     return letters;
 }
 constexpr std::size_t letterscount(std::size_t column) { return column < 26 ? 1 : 2; }
-static_assert(columncount <= 26 * 27);
+static_assert(columncount <= std::size_t{26} * 27);
 
 // A piece of XML copied whole, of which the first length bytes count.
 template <std::size_t N>
@@ -237,7 +237,9 @@ constexpr std::size_t rowmax = [] {
             case columntype::integer: value = numberopen.size() + c.widest + numberclose.size(); break;
             case columntype::text: value = blanktextopen.size() + cellbyte * c.widest + textclose.size(); break;
             case columntype::keys:
-            case columntype::word: value = textopen.size() + std::max<std::size_t>(c.widest, 16) + textclose.size(); break;
+            case columntype::word:
+                value = textopen.size() + std::max<std::size_t>(c.widest, 16) + textclose.size();
+                break;
             case columntype::boolean: value = flagopen.size() + 1 + numberclose.size(); break;
             case columntype::timestamp: value = stampopen.size() + serialwidth + numberclose.size(); break;
             case columntype::blank: break;
@@ -293,10 +295,15 @@ std::string sheetviews() {
         "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\"/></sheetView></sheetViews>"
         "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
     for (std::size_t c = 0; c < columncount; ++c) {
-        const std::string n(std::string_view(decimal(static_cast<std::int64_t>(c + 1))));
-        xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" +
-               std::string(std::string_view(decimal(static_cast<std::int64_t>(columnwidth(columns[c]))))) +
-               ".7109375\" customWidth=\"1\"/>";
+        const decimal number(c + 1);
+        const std::string_view n = number;
+        xml += "<col min=\"";
+        xml += n;
+        xml += "\" max=\"";
+        xml += n;
+        xml += "\" width=\"";
+        xml += std::string_view(decimal(columnwidth(columns[c])));
+        xml += ".7109375\" customWidth=\"1\"/>";
     }
     xml += "</cols><sheetData><row r=\"1\">";
     for (std::size_t c = 0; c < columncount; ++c) {
@@ -346,12 +353,14 @@ std::string celltext(std::string_view stored) {
 
 bool keepsblanks(std::string_view stored) { return !stored.empty() && (blank(stored.front()) || blank(stored.back())); }
 
-workbookrun::workbookrun(textfile& file, const exportstyle&)
-    : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
+workbookrun::workbookrun(textfile& file, const exportstyle&) : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
     const std::pair<std::string_view, std::string_view> before[] = {
-        {"[Content_Types].xml", xlsxparts::contenttypes},   {"_rels/.rels", xlsxparts::packagerels},
-        {"docProps/app.xml", xlsxparts::appprops},          {"docProps/core.xml", xlsxparts::coreprops},
-        {"xl/_rels/workbook.xml.rels", xlsxparts::workbookrels}, {"xl/styles.xml", xlsxparts::styles},
+        {"[Content_Types].xml", xlsxparts::contenttypes},
+        {"_rels/.rels", xlsxparts::packagerels},
+        {"docProps/app.xml", xlsxparts::appprops},
+        {"docProps/core.xml", xlsxparts::coreprops},
+        {"xl/_rels/workbook.xml.rels", xlsxparts::workbookrels},
+        {"xl/styles.xml", xlsxparts::styles},
         {"xl/theme/theme1.xml", xlsxparts::theme},
     };
     for (const auto& [name, xml] : before) {

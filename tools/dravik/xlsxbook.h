@@ -33,8 +33,8 @@ private:
 
     zipstream zip_;
     std::unique_ptr<sheetbuffer> sheet_;
-    std::uint32_t rows_ = 0;          // the rows written, the header among them
-    std::uint64_t dimensionat_ = 0;   // where the sheet's dimension is to be written
+    std::uint32_t rows_ = 0;         // the rows written, the header among them
+    std::uint64_t dimensionat_ = 0;  // where the sheet's dimension is to be written
 };
 
 // The sheet's XML of a text of the board, as a cell holds it: UTF-8, bytes 1-31 and 127 as the

@@ -167,8 +167,7 @@ void zipstream::end() {
     drain(Z_FINISH);
     entry& e = deflater_->entries[count_++];
     const std::string_view kept(deflater_->kept.data(), keptlength_);
-    e.crc = static_cast<std::uint32_t>(
-        ::crc32_combine(crcof(0, kept), crc_, static_cast<z_off_t>(narrow(size_))));
+    e.crc = static_cast<std::uint32_t>(::crc32_combine(crcof(0, kept), crc_, static_cast<z_off_t>(narrow(size_))));
     e.size = narrow(keptlength_ + size_);
     e.compressed = narrow(file_->written() - datastart_);
     record<16> descriptor;
@@ -186,7 +185,7 @@ void zipstream::finish() {
         central.u32(centralsignature).u16(versionneeded).u16(versionneeded).u16(descriptorflag).u16(deflated);
         central.u16(dostime).u16(dosdate).u32(e.crc).u32(e.compressed).u32(e.size);
         central.u16(static_cast<std::uint16_t>(e.namelength)).u16(0).u16(0);  // no extra field, no comment
-        central.u16(0).u16(0).u32(0);                                          // disk, attributes
+        central.u16(0).u16(0).u32(0);                                         // disk, attributes
         central.u32(e.offset);
         put(central.view());
         put({e.name.data(), e.namelength});
