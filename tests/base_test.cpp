@@ -45,20 +45,11 @@ TEST(SpanWriter, RefusesWhatDoesNotFitAndWritesNoneOfIt) {
     EXPECT_FALSE(out.put("defghi"));  // 6 more do not fit in 5
     EXPECT_EQ(out.written(), "abc");
     EXPECT_TRUE(out.put('d'));
-    // A number needs room for its widest form, whatever its value.
-    EXPECT_FALSE(out.putdecimal(std::int32_t{1}));
-    EXPECT_TRUE(out.putdecimal(std::uint8_t{255}));
-    EXPECT_EQ(out.written(), "abcd255");
-    EXPECT_TRUE(out.put('!'));
+    EXPECT_TRUE(out.put("255!"));
     EXPECT_FALSE(out.put('?'));
     EXPECT_EQ(out.written(), "abcd255!");
     out.cutback(4);
     EXPECT_EQ(out.written(), "abcd");
-
-    std::array<char, 11> numbers;
-    spanwriter widest(numbers);
-    EXPECT_TRUE(widest.putdecimal(std::int32_t{-2147483647 - 1}));
-    EXPECT_EQ(widest.written(), "-2147483648");
     EXPECT_EQ(std::string_view(decimal(-9223372036854775807LL - 1)), "-9223372036854775808");
     EXPECT_EQ(std::string_view(decimal(0)), "0");
 }

@@ -30,10 +30,7 @@ std::size_t columns(const std::string& text) {
     return count;
 }
 
-TEST(CsvLine, ExampleUserGivesItsKnownLine) {
-    EXPECT_EQ(vorntest::exampleline.size(), 200u);
-    EXPECT_EQ(line(sampleuser()), vorntest::exampleline);
-}
+TEST(CsvLine, ExampleUserGivesItsKnownLine) { EXPECT_EQ(line(sampleuser()), vorntest::exampleline); }
 
 TEST(CsvLine, EveryColumnFromItsField) {
     invent::storeduser u;

@@ -47,6 +47,35 @@ def main():
                 failures.append("%s --help shows --%s, which %s(1) does not" % (name, long, name))
             if short and not re.search(r"\.It Fl %s\b" % short, page):
                 failures.append("%s --help shows -%s, which %s(1) does not" % (name, short, name))
+    # Every list of the formats says what dravik's table has: -F's usage error, made from the
+    # table, names them; the page's -F and FILES, the completion, the Windows README and the
+    # package's description name each, and each format's file.
+    refused = subprocess.run([programs["dravik"], "-F", "?"], capture_output=True, text=True).stderr
+    formats = re.findall(r"(\w+)(?:,| or|$)", re.search(r"give ([\w, ]+)", refused).group(1))
+    with open(os.path.join(source, "man", "dravik.1"), encoding="utf-8") as f:
+        page = f.read()
+    option = section(page, ".It Fl F Ar FORMAT", ".It Fl Fl table")
+    files = section(page, ".Sh FILES", ".Sh EXIT STATUS")
+    with open(os.path.join(source, "packaging", "bash-completion", "vorn"), encoding="utf-8") as f:
+        completion = f.read()
+    with open(os.path.join(source, "windows", "README.txt"), encoding="utf-8") as f:
+        windows = f.read()
+    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
+        description = re.search(r'CPACK_PACKAGE_DESCRIPTION "([^"]*)"', f.read()).group(1)
+    offered = re.findall(r'compgen -W "([\w ]+)" -- "\$\{?cur', completion)
+    if len(formats) < 5:
+        failures.append("dravik -F ? names no list of formats: %r" % refused)
+    for name in formats:
+        default = "USER." + ("CSV" if name == "csv" else name.upper())
+        for what, text, want in (("dravik(1)'s -F", option, ".Cm %s" % name), ("dravik(1)'s FILES", files, default),
+                                 ("the Windows README", windows, "-F %s" % name if name != "csv" else default),
+                                 ("the Windows README's files", windows, default),
+                                 ("the package's description", description, "(%s)" % name)):
+            if want not in text:
+                failures.append("%s does not name the format %s (%s)" % (what, name, want))
+    for values in offered:
+        if values.split() != formats and "iso" not in values.split():
+            failures.append("the completion offers the formats %s; dravik has %s" % (values.split(), formats))
     # The columns of dravik(1)'s table are those of the export, in its order.
     with open(os.path.join(source, "man", "dravik.1"), encoding="utf-8") as f:
         page = f.read()

@@ -59,7 +59,9 @@ for program in sarnet pellom dravik; do
   [ -z "$missing" ] || fail "the bash completion of $program lacks: $missing"
 done
 formats=$(bash -c "source '$work/prefix/share/bash-completion/completions/dravik'; COMP_WORDS=(dravik -F ''); COMP_CWORD=2; _vorn_dravik; echo \${COMPREPLY[*]}")
-[ "$formats" = "csv jsonl sql xlsx html" ] || fail "the completion of -F offers: $formats"
+# The formats dravik's table has, as -F's usage error names them.
+have=$("${emulator[@]}" "$work/prefix/bin/dravik" -F '?' 2>&1 | sed -n "s/.*give \(.*\)/\1/p" | tr -d '\r' | sed 's/,//g; s/ or / /')
+[ "$formats" = "$have" ] || fail "the completion of -F offers: $formats; dravik has: $have"
 # And as a user meets it: Tab in an interactive bash, which parts --format=j at the "=".
 if command -v python3 >/dev/null; then
   python3 "$source/tests/completion_test.py" "$work/prefix/share/bash-completion/completions/dravik" \

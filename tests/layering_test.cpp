@@ -67,6 +67,16 @@ const std::map<std::string, std::string> libraryheaders = {
     {"zlib.h", "tools/dravik/zipstream.cpp"},
 };
 
+// Whether an angled include reaches the operating system: a system header (<unistd.h>,
+// <sys/stat.h>, <windows.h>) or a standard header that reads, writes, waits or asks the system
+// for what only it has (files, streams, threads, clocks that sleep, randomness, signals).
+bool reachesthesystem(const std::string& header) {
+    static const std::set<std::string> standard = {
+        "filesystem", "fstream", "iostream",           "istream", "ostream", "cstdio", "random", "thread",
+        "future",     "mutex",   "condition_variable", "csignal", "ctime"};
+    return std::regex_match(header, std::regex(".*\\.h|sys/.*")) || standard.count(header) > 0;
+}
+
 std::string layerof(const std::string& file) {
     const std::size_t first = file.find('/'), second = file.find('/', first + 1);
     return file.substr(0, second);
@@ -97,8 +107,7 @@ std::map<std::string, sourcefile> readtree(const fs::path& root) {
                     const std::string target = fileof(m[1], root);
                     EXPECT_NE(target, "") << name << " includes \"" << m[1] << "\", which is no file of the tree";
                     if (!target.empty()) file.local.push_back(target);
-                } else if (std::regex_search(line, m, angled) &&
-                           std::regex_match(std::string(m[1]), std::regex(".*\\.h|sys/.*"))) {
+                } else if (std::regex_search(line, m, angled) && reachesthesystem(m[1])) {
                     const auto library = libraryheaders.find(m[1]);
                     if (library == libraryheaders.end()) {
                         file.system.push_back(m[1]);
@@ -147,9 +156,27 @@ TEST_F(Layering, EveryIncludeGoesDownAnAllowedEdge) {
             EXPECT_TRUE(!isplatforminternal(included) || layer == "lib/platform")
                 << name << " includes the platform layer's own " << included;
         }
-        EXPECT_TRUE(file.system.empty() || issystemfile(name))
-            << name << " includes the system's <" << file.system.front() << ">";
+        for (const std::string& header : file.system) {
+            // The standard library's way to the system is the platform layer's to take, on both
+            // systems' sides and in what they share; a system's own headers, its side's alone.
+            const bool standard = header.find('.') == std::string::npos && header.find('/') == std::string::npos;
+            EXPECT_TRUE(issystemfile(name) || (standard && isplatforminternal(name)))
+                << name << " includes the system's <" << header << ">";
+        }
     }
+}
+
+// The check itself: an include of the system planted in a program and in a pure library is
+// found, as the system's, in the file that has it.
+TEST(LayeringCheck, FindsAPlantedIncludeOfTheSystem) {
+    vorntest::tempdir tree;
+    fs::create_directories(tree.file("tools/dravik"));
+    fs::create_directories(tree.file("lib/base"));
+    tree.write("tools/dravik/planted.cpp", "#include <cstdint>\n#include <fstream>\n");
+    tree.write("lib/base/planted.h", "#include <array>\n#include <random>\n#include <unistd.h>\n");
+    const std::map<std::string, sourcefile> planted = readtree(tree.path());
+    EXPECT_EQ(planted.at("tools/dravik/planted.cpp").system, std::vector<std::string>{"fstream"});
+    EXPECT_EQ(planted.at("lib/base/planted.h").system, (std::vector<std::string>{"random", "unistd.h"}));
 }
 
 TEST_F(Layering, NoProgramReachesThePlatformLayer) {

@@ -106,6 +106,8 @@ TEST(RunError, MapsTheSystemsOwnCodes) {
 TEST(RunError, MessageHasThreeDigitsAndTheLocation) {
     EXPECT_EQ(runerrormessage(5, {0x0003, 0x0010}), "Runtime error 005 at 0003:0010.\r\n");
     EXPECT_EQ(runerrormessage(106, {0x0002, 0x00AB}), "Runtime error 106 at 0002:00AB.\r\n");
+    EXPECT_EQ(runerrormessage(0, {0xFFFF, 0xF00D}), "Runtime error 000 at FFFF:F00D.\r\n");
+    EXPECT_EQ(runerrormessage(1392, {0x0003, 0x0020}), "Runtime error 1392 at 0003:0020.\r\n");  // a Windows code
 }
 
 TEST(RunMainBlock, WriteFailureFlushesWhatItCanThenReportsTheError) {

@@ -35,20 +35,6 @@ public:
         return true;
     }
 
-    // A number in decimal: no blanks, no leading zeros, "-" before a negative value.
-    template <typename Integer>
-    [[nodiscard]] bool putdecimal(Integer value) {
-        constexpr std::size_t widest = decimalwidth<Integer>();
-        if (widest > room_.size() - used_) return refuse();
-        char* at = room_.data() + used_;
-        if constexpr (sizeof(Integer) <= sizeof(std::uint32_t)) {
-            used_ += static_cast<std::size_t>(vorn::putdecimal(at, value) - at);
-        } else {
-            used_ += static_cast<std::size_t>(std::to_chars(at, at + widest, value).ptr - at);
-        }
-        return true;
-    }
-
     std::size_t size() const { return used_; }
     std::string_view written() const { return {room_.data(), used_}; }
 

@@ -1,8 +1,10 @@
 #include "runtime/runerror.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
+#include "base/decimal.h"
+#include "base/spanwriter.h"
 #include "platform/interruption.h"
 #include "platform/oserrors.h"
 
@@ -67,11 +69,22 @@ void throwioerror(std::error_code error, ioop op, codelocation where, std::strin
 }
 
 runerrortext runerrormessage(int code, codelocation where) {
-    char text[runerrortext::capacity + 1];
-    const int length = std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code,
-                                     unsigned{where.segment}, unsigned{where.offset});
-    const std::size_t shown = length > 0 ? static_cast<std::size_t>(length) : 0;
-    return runerrortext(std::string_view(text, std::min(shown, sizeof text - 1)));
+    // "Runtime error NNN at SSSS:OOOO.": the number in decimal of at least three digits, the
+    // location in four upper-case hex digits each.
+    std::array<char, runerrortext::capacity> text;
+    spanwriter out(text);
+    const decimal digits(code < 0 ? -static_cast<std::int64_t>(code) : std::int64_t{code});
+    const std::string_view number = digits;
+    const auto hex4 = [](std::uint16_t value) {
+        constexpr char hex[] = "0123456789ABCDEF";
+        return std::array<char, 4>{hex[value >> 12], hex[(value >> 8) & 15], hex[(value >> 4) & 15], hex[value & 15]};
+    };
+    const std::array<char, 4> segment = hex4(where.segment), offset = hex4(where.offset);
+    mustfit(out.put("Runtime error ") && (code >= 0 || out.put('-')) &&
+            out.put(std::string_view("00").substr(0, number.size() < 3 ? 3 - number.size() : 0)) && out.put(number) &&
+            out.put(" at ") && out.put(std::string_view(segment.data(), 4)) && out.put(':') &&
+            out.put(std::string_view(offset.data(), 4)) && out.put(".\r\n"));
+    return runerrortext(out.written());
 }
 
 }  // namespace vorn

@@ -20,10 +20,6 @@ void stoporwarnunopened(const runsettings& run) {
     if (run.diag) run.diag->say(userfilepath(), failure.error);
 }
 
-}  // namespace vorn
-
-namespace vorn {
-
 void stoporwarnunread(const runsettings& run, std::error_code fault) {
     if (!fault) return;
     if (unattended(run)) throwioerror(fault, ioop::read, {at::user_file, at::read}, userfilepath());

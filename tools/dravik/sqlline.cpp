@@ -14,23 +14,16 @@ namespace {
 // (sqllinemax).
 static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
 
-// Whether a literal holds a byte as it is: any but the quote and the CR as stored; in UTF-8
-// only those below 128.
-constexpr std::array<bool, 256> asisin(bool stored) {
+// Whether a literal holds a byte as it is: in UTF-8, ASCII but the quote and the CR.
+constexpr std::array<bool, 256> asisascii = [] {
     std::array<bool, 256> table{};
-    for (std::size_t b = 0; b < (stored ? 256 : 128); ++b) table[b] = b != '\'' && b != '\r';
+    for (std::size_t b = 0; b < 128; ++b) table[b] = b != '\'' && b != '\r';
     return table;
-}
-constexpr std::array<bool, 256> asisstored = asisin(true);
-constexpr std::array<bool, 256> asisascii = asisin(false);
+}();
 
 class sqlrow {
 public:
-    sqlrow(char* at, textform form)
-        : at_(at),
-          table_(&formof(form)),
-          keepscontrols_(form == textform::stored || form == textform::utf8),
-          asis_(form == textform::stored ? asisstored : asisascii) {}
+    sqlrow(char* at, textform form) : at_(at), table_(&formof(form)), keepscontrols_(form == textform::utf8) {}
 
     // The value of column Place, after a comma but the first: numbers bare, texts as string
     // literals, the keys held as their letters, booleans as '1' and '0' (no branch: flags are set
@@ -86,13 +79,12 @@ private:
         }
     }
 
-    // A text as a literal, the quotes doubled. A text that needs nothing done (no quote, no CR,
-    // and, but as stored, plain ASCII) goes in one copy of its whole array; else a byte at a
-    // time in its form.
+    // A text as a literal, the quotes doubled. A text that needs nothing done (plain ASCII, no
+    // quote, no CR) goes in one copy of its whole array; else a byte at a time in its form.
     template <typename Text>
     void text(const Text& text) {
         at_.put('\'');
-        if (keepscontrols_ && everybytein(asis_, text.view())) {
+        if (keepscontrols_ && everybytein(asisascii, text.view())) {
             at_.whole(text);
         } else {
             bytewise(text.view());
@@ -102,8 +94,7 @@ private:
 
     linecursor at_;
     const formtable* table_;
-    bool keepscontrols_;                 // the texts' control characters written as they are (not a terminal's glyphs)
-    const std::array<bool, 256>& asis_;  // the bytes a literal holds as they are, in this form
+    bool keepscontrols_;  // the texts' control characters written as they are (not a terminal's glyphs)
 };
 
 }  // namespace

@@ -90,8 +90,9 @@ void sqlpreamble(std::string_view table, Line&& line) {
 inline constexpr std::string_view sqlend = "COMMIT;";
 
 // Writes user number's INSERT into table, without a line end, at the start of line; returns its
-// length. Texts are in the given form: UTF-8, or made safe for a terminal. table is a plain
-// name of at most tablenamemax characters.
+// length. Texts are in the given form: UTF-8, or made safe for a terminal (never as stored: a
+// literal of the board's bytes is no text a loader reads as UTF-8). table is a plain name of at
+// most tablenamemax characters.
 std::size_t writesqlline(std::uint16_t number, const storeduser& user, std::string_view table, textform form,
                          std::span<char, sqllinemax> line);
 

@@ -115,7 +115,7 @@ private:
     std::uint64_t written_ = 0;  // the bytes this export took
 };
 
-class osinputfiles_ final : public inputfiles {
+class systeminputfiles final : public inputfiles {
 public:
     inputfileptr open(const char* name, std::error_code& error) override {
         osinputfile* slot = slots_.free(error);
@@ -130,7 +130,7 @@ private:
     fileslots<osinputfile> slots_;
 };
 
-class osoutputfiles_ final : public outputfiles {
+class systemoutputfiles final : public outputfiles {
 public:
     outputfileptr create(const char* name, const char* keep, std::error_code& error) override {
         osoutputfile* slot = slots_.free(error);
@@ -203,12 +203,12 @@ bool standardstreamis(standardstream stream, const char* name) {
 
 // The system's files are one for the process, as its files' slots are.
 inputfiles& osinputfiles() {
-    static osinputfiles_ files;
+    static systeminputfiles files;
     return files;
 }
 
 outputfiles& osoutputfiles() {
-    static osoutputfiles_ files;
+    static systemoutputfiles files;
     return files;
 }
 
