@@ -25,7 +25,7 @@ def main():
     for users in (20, 65536):
         work = tempfile.mkdtemp(prefix="vornpagebench-")
         try:
-            subprocess.run([makesample, "USER.BBS", str(users)], cwd=work, check=True)
+            subprocess.run([makesample, "-q", "--users=%d" % users, "USER.BBS"], cwd=work, check=True)
             subprocess.run([dravik, "-q", "-F", "html", "all"], cwd=work, check=True)
             page = os.path.join(work, "USER.HTML")
             times = []

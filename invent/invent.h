@@ -54,6 +54,15 @@ storeduser inventuser(std::uint32_t seed);
 // A user file of the invented users 0 to users - 1.
 std::string inventedfile(std::uint32_t users, unsigned strideblocks = 12);
 
+// User number of a board like a real one, made from seed: names of many lands in the code
+// page's accented letters, the sysop first and a few helpers, most callers at the levels of new
+// and regular callers, calls and transfers skewed as a board's are, last logons many lately and
+// fewer further back. The same seed and number give the same user on every system.
+storeduser boarduser(std::uint32_t seed, std::uint32_t number);
+
+// A user file of such a board's users 0 to users - 1.
+std::string boardfile(std::uint32_t users, std::uint32_t seed);
+
 // SAMPLE USER of RIVER CITY, ST, or another name: help REGULAR, video ANSI, hotkeys, fsr,
 // ibmchars, more, configured and cls on, NORMAL on both levels, expiring 31 December 1996,
 // last on 12 June 1995, keys 1, 2 and A. Its export line is known character for character.

@@ -1,5 +1,6 @@
 // Invented users: the bundled sample and generated users for tests and benchmarks. Every
 // name, place and number here is made up.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -83,6 +84,151 @@ storeduser inventuser(std::uint32_t seed) {
     u.files = std::to_string(1 + pick(40));
     u.compress = static_cast<std::uint8_t>(pick(3));
     return u;
+}
+
+namespace {
+
+// A real board's callers: names of many lands in the code page's letters (the board's own bytes:
+// 0x8E is A-umlaut, 0x99 O-umlaut, 0x9A U-umlaut, 0x8F A-ring, 0x90 E-acute, 0xA5 N-tilde, 0x80
+// C-cedilla, 0xD2 and the like are no letters and appear in none).
+constexpr std::array<std::string_view, 40> boardgiven = {
+    "\x8FSA", "ADA",    "AGNETA",  "ALDO",      "ANDR\x90", "ANTJE",     "BIRGIT",    "BJ\x99RN",
+    "BRUNO",  "CARMEN", "CLAES",   "DANI\x88L", "DOLORES",  "\x90LODIE", "EMIL",      "FRAN\x80OIS",
+    "FRIEDA", "GUNNAR", "HANNE",   "HEDDA",     "INGRID",   "IV\x8EN",   "J\x9aRGEN", "KAROLINA",
+    "KNUT",   "LAJOS",  "LE\x99N", "LINNEA",    "MAGNUS",   "MARIT",     "NU\xA5O",   "OLAF",
+    "PETRA",  "RAGNAR", "SIGRID",  "SOLVEIG",   "THEO",     "ULLA",      "VEIKKO",    "ZOLT\x8EN"};
+constexpr std::array<std::string_view, 40> boardfamily = {
+    "\x8F"
+    "BERG",
+    "ACKERMANN",
+    "ANDERSEN",
+    "BAUER",
+    "BERGSTR\x99M",
+    "BRANDT",
+    "CASTELLANOS",
+    "DAHL",
+    "DUPONT",
+    "EKSTR\x99M",
+    "ERIKSSON",
+    "FISCHER",
+    "FONTAINE",
+    "GARC\xA1"
+    "A",
+    "HALVORSEN",
+    "HOFFMANN",
+    "IBA\xA5"
+    "EZ",
+    "JANSSEN",
+    "KELLER",
+    "KOVAC",
+    "LARSEN",
+    "LEF\x8AVRE",
+    "LINDQVIST",
+    "M\x9aLLER",
+    "MOREAU",
+    "NIELSEN",
+    "N\xA3\xA5"
+    "EZ",
+    "OLSEN",
+    "PETERSEN",
+    "QUINTANA",
+    "RASMUSSEN",
+    "SCHR\x99"
+    "DER",
+    "SJ\x99"
+    "BERG",
+    "STRAND",
+    "TORRES",
+    "VASQUEZ",
+    "WAGNER",
+    "WEBER",
+    "ZIMMERMANN",
+    "\x99"
+    "BERG"};
+constexpr std::array<std::string_view, 24> boardtowns = {
+    "ALBORG",      "BERGEN",  "BREMEN",  "C\x99LN",      "DIJON",     "ESBJERG",   "G\x99TEBORG", "GRANADA",
+    "HAMAR",       "K\x99GE", "LILLE",   "LINK\x99PING", "LYON",      "M\x8FLAGA", "N\x9aRNBERG", "ODENSE",
+    "PORT WELLAN", "REIMS",   "SEVILLA", "TAMPERE",      "TROMS\x99", "UPPSALA",   "VALENCIA",    "Z\x9aRICH"};
+
+}  // namespace
+
+storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
+    std::uint32_t r = (seed * 2654435761u) ^ (number * 40503u + 0x9E3779B9u);
+    if (r == 0) r = 1;
+    for (int warm = 0; warm < 4; ++warm) nextrandom(r);
+    auto pick = [&](std::uint32_t n) { return nextrandom(r) % n; };
+    // A number of 0 to most, most of them small: a few callers call a great deal.
+    auto skewed = [&](std::uint32_t most) {
+        const std::uint32_t a = pick(most + 1), b = pick(most + 1), c = pick(most + 1);
+        return std::min({a, b, c}) * std::min(a, b) / (most + 1);
+    };
+    storeduser u;
+    const std::string given(boardgiven[pick(boardgiven.size())]);
+    const std::string family(boardfamily[pick(boardfamily.size())]);
+    u.name = given + " " + family;
+    const std::string town(boardtowns[pick(boardtowns.size())]);
+    u.city = town;
+    if (pick(2) != 0) u.alias = given.substr(0, 3) + std::to_string(pick(1000));
+    u.phone = std::to_string(100 + pick(900)) + "-" + std::to_string(1000 + pick(9000));
+    u.pwd = "UNSHOWN";
+    // The sysop and a few helpers first, as a board's first records are; a few callers locked out
+    // or in disgrace; most at the board's level for new and regular callers.
+    const std::uint32_t kind = pick(1000);
+    if (number == 0) {
+        u.priv = 10;  // SYSOP
+    } else if (number < 3 || kind < 2) {
+        u.priv = 8;  // ASSTSYSOP
+    } else if (kind < 8) {
+        u.priv = 7;  // CLERK
+    } else if (kind < 20) {
+        u.priv = 65534;  // TWIT
+    } else if (kind < 35) {
+        u.priv = 0;  // DISGRACE
+    } else if (kind < 300) {
+        u.priv = 1;  // LIMITED: new callers
+    } else if (kind < 900) {
+        u.priv = 2;  // NORMAL
+    } else {
+        u.priv = static_cast<std::uint16_t>(3 + pick(4));  // WORTHY to EXTRA
+    }
+    u.xp_priv = u.priv;
+    u.times = static_cast<std::uint16_t>(u.priv >= 8 ? 500 + pick(9000) : 1 + skewed(3000));
+    u.timeremaining = static_cast<std::uint16_t>(pick(60));
+    u.help = helplevels[pick(helplevels.size())];
+    u.video = static_cast<std::uint8_t>(pick(10) < 8 ? 1 : pick(3));
+    u.bits = static_cast<std::uint8_t>(pick(32));
+    u.bits2 = static_cast<std::uint16_t>(pick(256) & 0xDB);
+    u.width = pick(10) ? 80 : 132;
+    u.len = pick(3) ? 25 : 24;
+    u.credit = static_cast<std::uint16_t>(skewed(400));
+    u.debit = static_cast<std::uint16_t>(skewed(200));
+    // The last logons: many lately, fewer the further back, over some six years to the board's
+    // newest, 1996-03-15; no expiry but for some.
+    const unsigned back = skewed(2200);
+    const unsigned daynumber = 16 * 366 + 74 - back;  // days since 1980-01-01, roughly
+    const unsigned year = 1980 + daynumber / 366, dayofyear = daynumber % 366;
+    u.ludate = dosdate(year, 1 + dayofyear / 31 % 12, 1 + dayofyear % 28);
+    u.lutime = dostime(pick(24), pick(60), pick(60));
+    if (pick(5) == 0) {
+        u.xp_date = dosdate(1996 + pick(3), 1 + pick(12), 1 + pick(28));
+        u.xp_mins = static_cast<std::int32_t>(pick(600));
+    }
+    u.xkeys = u.priv >= 8 ? 0xFFFFFFFFu : keyset("1") | (nextrandom(r) & nextrandom(r) & nextrandom(r) & 0x7FFFFFFEu);
+    u.lang = static_cast<std::uint8_t>(pick(3));
+    u.def_proto = static_cast<std::uint8_t>(pick(6));
+    const std::uint32_t up = skewed(20000) * (1u + u.times / 500u);
+    u.up = static_cast<std::int32_t>(up);
+    u.down = static_cast<std::int32_t>(up * 4 + skewed(100000));
+    u.msg = std::to_string(1 + pick(30));
+    u.files = std::to_string(1 + pick(30));
+    u.compress = static_cast<std::uint8_t>(pick(3));
+    return u;
+}
+
+std::string boardfile(std::uint32_t users, std::uint32_t seed) {
+    std::vector<storeduser> list;
+    for (std::uint32_t n = 0; n < users; ++n) list.push_back(boarduser(seed, n));
+    return buildfile(list, 12);
 }
 
 std::string inventedfile(std::uint32_t users, unsigned strideblocks) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "harness/programrun.h"
 #include "invent/invent.h"
+
+namespace fs = std::filesystem;
 
 TEST(Sample, BundledFileMatchesItsGenerator) {
     const std::optional<std::string> file = vorntest::readfile(std::string(SOURCE_DIR) + "/sample/USER.BBS");
@@ -19,24 +22,59 @@ TEST(Sample, BundledFileMatchesItsGenerator) {
     EXPECT_EQ(bundled.size(), 20u * 240u);
 }
 
-// The generator makes a test board of the size asked, which the programs read whole, and
-// refuses a size it cannot make.
+// The generator makes a test board of the size asked, the same for the same seed, which the
+// programs read whole; it takes the programs' command line, --help among it, and leaves a file
+// that is there already alone.
 TEST(Sample, GeneratorMakesABoardOfAnySize) {
     vorntest::tempdir dir;
-    for (const std::uint32_t users : {1u, 5000u, 65536u}) {
+    const auto make = [&](std::vector<std::string> args) {
         vorntest::runoptions options;
-        options.args = {"TEST.BBS", std::to_string(users)};
-        const vorntest::runresult made = vorntest::runbuilt(MAKESAMPLE_PATH, dir, options);
+        options.args = std::move(args);
+        return vorntest::runbuilt(MAKESAMPLE_PATH, dir, options);
+    };
+    for (const std::uint32_t users : {1u, 5000u, 65536u}) {
+        const vorntest::runresult made = make({"--users=" + std::to_string(users), "--replace", "TEST.BBS"});
         ASSERT_EQ(made.exitcode, 0) << made.err;
-        EXPECT_EQ(dir.read("TEST.BBS"), invent::inventedfile(users));
+        EXPECT_EQ(made.out,
+                  "TEST.BBS: " + std::to_string(users) + (users == 1 ? " invented user" : " invented users") + "\r\n");
+        EXPECT_EQ(dir.read("TEST.BBS"), invent::boardfile(users, 1));
+        vorntest::runoptions options;
         options.args = {"-q", "-f", "TEST.BBS", "-o", "-", "all"};
         const vorntest::runresult exported = vorntest::runbuilt(DRAVIK_PATH, dir, options);
         ASSERT_EQ(exported.exitcode, 0) << exported.err;
         EXPECT_EQ(std::count(exported.out.begin(), exported.out.end(), '\n'), users + 1);
     }
-    for (const char* refused : {"0", "65537", "x", ""}) {
-        vorntest::runoptions options;
-        options.args = {"TEST.BBS", refused};
-        EXPECT_EQ(vorntest::runbuilt(MAKESAMPLE_PATH, dir, options).exitcode, 2) << refused;
+    ASSERT_EQ(make({"-q", "--users=300", "--seed=7", "SEVEN.BBS"}).exitcode, 0);
+    EXPECT_EQ(dir.read("SEVEN.BBS"), invent::boardfile(300, 7));
+    EXPECT_NE(dir.read("SEVEN.BBS"), invent::boardfile(300, 8));
+    // A file that is there is no board to write over, unless asked.
+    const vorntest::runresult there = make({"--users=10", "SEVEN.BBS"});
+    EXPECT_EQ(there.exitcode, 5);
+    EXPECT_EQ(dir.read("SEVEN.BBS"), invent::boardfile(300, 7));
+    // The programs' --help and usage errors: nothing is written.
+    const vorntest::runresult help = make({"--help"});
+    EXPECT_EQ(help.exitcode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: makesample [OPTION]... [FILE]")) << help.out;
+    EXPECT_FALSE(fs::exists(dir.file("--help")));
+    for (const char* refused : {"--users=0", "--users=65537", "--users=x", "--users=", "--seed=-1", "--bogus"}) {
+        const vorntest::runresult r = make({refused, "BAD.BBS"});
+        EXPECT_EQ(r.exitcode, 64) << refused;
+        EXPECT_NE(r.err.find("Try 'makesample --help'"), std::string::npos) << refused;
+        EXPECT_FALSE(fs::exists(dir.file("BAD.BBS"))) << refused;
     }
+}
+
+// The board's spread: accented names, a sysop and a few helpers among many regular callers.
+TEST(Sample, GeneratedBoardIsSpreadAsARealBoardIs) {
+    std::size_t accented = 0, sysops = 0, regular = 0;
+    for (std::uint32_t n = 0; n < 5000; ++n) {
+        const invent::storeduser u = invent::boarduser(1, n);
+        accented +=
+            std::any_of(u.name.begin(), u.name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        sysops += u.priv == 10;
+        regular += u.priv == 1 || u.priv == 2;
+    }
+    EXPECT_GT(accented, 500u);
+    EXPECT_EQ(sysops, 1u);
+    EXPECT_GT(regular, 4000u);
 }

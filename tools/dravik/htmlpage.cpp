@@ -3,108 +3,288 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/decimal.h"
-#include "base/spanwriter.h"
-#include "base/textform.h"
+#include "base/shortbytes.h"
 #include "dravik/columns.h"
+#include "dravik/linecursor.h"
 #include "dravik/pagescript.h"
 #include "runtime/randomtext.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
-#include "vornuser/userbuf.h"
 
 namespace vorn {
 
 using htmlpage::htmltext;
-using htmlpage::pagescript;
-using htmlpage::pagestyle;
 using htmlpage::scriptstring;
 
 namespace {
 
-// A user among the top callers.
-struct caller {
-    std::uint16_t times;
-    std::uint16_t number;
-    std::string name, city, logon;
+// The columns of the column table that the page's table shows, in the table's order. The page
+// names them in its data, and its script finds each by its name.
+constexpr std::array<std::string_view, 11> pagecolumnnames = {"number",     "name",   "city", "alias", "times", "priv",
+                                                              "priv_level", "ludate", "keys", "up",    "down"};
+constexpr bool inpage(const column& c) {
+    return std::find(pagecolumnnames.begin(), pagecolumnnames.end(), c.name) != pagecolumnnames.end();
+}
+constexpr auto pagecolumns = selectedcolumns<inpage>;
+static_assert(pagecolumns.size() == pagecolumnnames.size());
+
+// Each byte of the board's texts as it stands in a JSON string within the page's script element:
+// printable ASCII as it is, but the quote and the backslash escaped, and <, > and & as \uXXXX so
+// that nothing in it can end the element; bytes 1-31 and 127 as the board's glyphs and 128-255
+// as code page 437's characters, in UTF-8. Eight bytes an entry, copied whole.
+struct scriptbyte {
+    std::array<char, 7> bytes;
+    std::uint8_t length;
 };
+static_assert(sizeof(scriptbyte) == 8);
+constexpr std::array<scriptbyte, 256> scriptbytes = [] {
+    std::array<scriptbyte, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const char itself = static_cast<char>(b);
+        std::string_view text(&itself, 1);
+        if (b == '"') text = "\\\"";
+        if (b == '\\') text = "\\\\";
+        if (b == '<') text = "\\u003c";
+        if (b == '>') text = "\\u003e";
+        if (b == '&') text = "\\u0026";
+        if (b < 0x20) text = cp437::controlglyphs[b];
+        if (b == 0x7F) text = cp437::controlglyphs.back();
+        if (b >= 0x80) text = cp437::upperhalf[b - 0x80];
+        for (char c : text) table[b].bytes[table[b].length++] = c;
+    }
+    return table;
+}();
+constexpr std::array<bool, 256> asisinscript = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+    return table;
+}();
 
-}  // namespace
-
-// What the page counts as the users go by.
-struct pagerun::boardcounts {
-    std::string nonce;
-    long users = 0;
-    long deleted = 0;
-    std::map<long, long> logondays;    // users by day of last logon (days since 1970)
-    std::map<long, long> logonmonths;  // by year * 12 + month - 1
-    std::array<long, 6> callbands{};   // 0, 1, 2-9, 10-99, 100-999, 1000 and more
-    std::map<std::uint16_t, long> levels;
-    std::array<long, keyletters.size()> keys{};
-    std::vector<caller> top;  // the ten with the most calls, most first
+// Days since 1970-01-01 of the packed date-time's day, and its minutes since 1970; nothing where
+// it is no real date and time.
+struct logon {
+    long day;
+    long minute;
 };
-namespace {
-
-std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
-
-// Days since 1970-01-01 of a date, and the date of such a day as YYYY-MM-DD.
-long daysof(int year, int month, int day) {
-    const std::chrono::sys_days date{std::chrono::year{year} / month / day};
-    return static_cast<long>(date.time_since_epoch().count());  // a few tens of thousands
+std::optional<logon> logonof(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt) || !realtime(dt)) return std::nullopt;
+    using namespace std::chrono;
+    const long day = sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count();
+    return logon{day, day * 1440 + dt.Hour * 60 + dt.Min};
 }
 
+// The days a DOS date can name, 1980-01-01 on, by which the page counts the last logons.
+constexpr long firstday = 3652;  // 1980-01-01, in days since 1970-01-01
+constexpr std::size_t dosdays = 128 * 366;
+
+// The most digits of a logon's minutes since 1970 (2107's are ten).
+constexpr std::size_t minutewidth = 10;
+
+// Writes a user's data straight into the page: an array of the page's columns, each value as the
+// page's script reads it (the logon as minutes since 1970), in room proved for the widest user.
+class pagerow {
+public:
+    explicit pagerow(char* at) : at_(at) {}
+
+    template <columntype Type, std::size_t Place, typename Value>
+    void value(const Value& v) {
+        at_.put(Place == 0 ? '[' : ',');
+        if constexpr (Type == columntype::integer) {
+            at_.decimal(v);
+        } else if constexpr (Type == columntype::text) {
+            at_.put('"');
+            if (everybytein(asisinscript, v.view())) {
+                at_.whole(v);
+            } else {
+                for (char c : v.view()) at_.entry(scriptbytes[static_cast<unsigned char>(c)]);
+            }
+            at_.put('"');
+        } else if constexpr (Type == columntype::word) {
+            if (v.empty()) return at_.put("null");
+            at_.put('"');
+            at_.first(v.bytes, v.length);
+            at_.put('"');
+        } else if constexpr (Type == columntype::keys) {
+            at_.put('"');
+            at_.putsmall(heldkeys(v).view());
+            at_.put('"');
+        } else {
+            static_assert(Type == columntype::timestamp);
+            const std::optional<logon> when = logonof(v);
+            if (!when) return at_.put("null");
+            at_.decimal(static_cast<std::uint32_t>(when->minute));
+        }
+    }
+    std::size_t finish(std::size_t most) {
+        at_.put(']');
+        return at_.finish(most);
+    }
+    void comma() { at_.put(','); }
+
+private:
+    linecursor at_;
+};
+
+constexpr std::size_t pagerowmax = [] {
+    std::size_t width = 2 + 1;  // the comma before it, the brackets
+    for (const column& c : pagecolumns) {
+        width += 1;
+        switch (c.type) {
+            case columntype::integer: width += c.widest; break;
+            case columntype::text: width += 2 + 6 * c.widest; break;
+            case columntype::word: width += std::max<std::size_t>(4, 2 + c.widest); break;
+            case columntype::keys: width += 2 + c.widest; break;
+            case columntype::timestamp: width += std::max<std::size_t>(4, minutewidth); break;
+            default: break;
+        }
+    }
+    return width;
+}();
+constexpr std::size_t pagerowroom = pagerowmax + 32;
+
+// A user as the page's table shows it: a row of the first page, or a top caller.
+struct shownuser {
+    std::uint16_t number = 0;
+    std::uint16_t times = 0;
+    std::uint16_t priv = 0;
+    std::int32_t up = 0, down = 0;
+    std::optional<logon> last;
+    std::string name, alias, city, keys;
+};
+
+std::string number(long long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
+
+// YYYY-MM-DD of days since 1970.
 std::string dateofdays(long days) {
     const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-    const auto padded = [](long value, std::size_t width) {
-        std::string digits = number(value);
-        return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+    std::array<char, 10> text{};
+    const auto put = [&](std::size_t at, unsigned value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
     };
-    return padded(static_cast<int>(date.year()), 4) + "-" + padded(static_cast<int>(unsigned{date.month()}), 2) + "-" +
-           padded(static_cast<int>(unsigned{date.day()}), 2);
+    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+    text[4] = text[7] = '-';
+    put(5, unsigned{date.month()}, 2);
+    put(8, unsigned{date.day()}, 2);
+    return std::string(text.data(), text.size());
+}
+
+// YYYY-MM-DD HH:MM of a logon, as the page's script shows it too.
+std::string shownlogon(const std::optional<logon>& when) {
+    if (!when) return "";
+    const long minute = when->minute % 1440;
+    std::string text = dateofdays(when->day) + " ";
+    text += static_cast<char>('0' + minute / 600);
+    text += static_cast<char>('0' + minute / 60 % 10);
+    text += ':';
+    text += static_cast<char>('0' + minute % 60 / 10);
+    text += static_cast<char>('0' + minute % 10);
+    return text;
+}
+
+// The level as the table shows it: its word and its stored number, or the number alone.
+std::string shownlevel(std::uint16_t priv) {
+    const std::string_view word = access(priv);
+    return word.empty() ? number(priv) : std::string(word) + " (" + number(priv) + ")";
+}
+
+// The users' table's columns, as the page's head row shows them: their titles, the page's column
+// each shows, and whether it holds numbers.
+struct tablecolumn {
+    std::string_view title;
+    std::string_view column;
+    bool numeric;
+};
+constexpr std::array<tablecolumn, 10> tablecolumns = {{{"Number", "number", true},
+                                                       {"Name", "name", false},
+                                                       {"Alias", "alias", false},
+                                                       {"City", "city", false},
+                                                       {"Calls", "times", true},
+                                                       {"Level", "priv_level", true},
+                                                       {"Last logon", "ludate", false},
+                                                       {"Keys", "keys", false},
+                                                       {"Uploads", "up", true},
+                                                       {"Downloads", "down", true}}};
+
+std::string cell(std::string_view text, bool numeric) {
+    return (numeric ? "<td class=\"n\">" : "<td>") + htmltext(text) + "</td>";
+}
+
+std::string tablerow(const shownuser& u) {
+    return "<tr>" + cell(number(u.number), true) + cell(u.name, false) + cell(u.alias, false) + cell(u.city, false) +
+           cell(number(u.times), true) + cell(shownlevel(u.priv), true) + cell(shownlogon(u.last), false) +
+           cell(u.keys, false) + cell(number(u.up), true) + cell(number(u.down), true) + "</tr>";
 }
 
 const char* monthnames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// A chart of bars across, one a label, each with its value at its end.
-std::string barchart(std::string_view id, std::string_view title, std::string_view unit,
+// A chart of bars across, as a table of a row a bar: its label, and its value beside a bar as
+// wide as its share of the largest (a class of the page's style, w0 to w100, since the page's
+// policy takes no style of an element's own).
+std::string barchart(std::string_view id, std::string_view title,
                      const std::vector<std::pair<std::string, long>>& bars) {
     long most = 1;
     for (const auto& bar : bars) most = std::max(most, bar.second);
-    constexpr int labelwidth = 140, barwidth = 300, rowheight = 18, top = 8;
-    const int height = top + rowheight * static_cast<int>(bars.size()) + 30;
-    std::string svg = "<figure id=\"" + std::string(id) + "\"><figcaption>" + htmltext(title) +
-                      "</figcaption><svg role=\"img\" aria-label=\"" + htmltext(title) + "\" viewBox=\"0 0 " +
-                      number(labelwidth + barwidth + 70) + " " + number(height) + "\" width=\"100%\">";
-    int y = top;
+    std::string html = "<figure id=\"" + std::string(id) + "\"><figcaption id=\"" + std::string(id) + "-title\">" +
+                       htmltext(title) + "</figcaption><table class=\"chart\" aria-labelledby=\"" + std::string(id) +
+                       "-title\"><tbody>";
     for (const auto& [label, value] : bars) {
-        const long length = value * barwidth / most;
-        svg += "<g data-label=\"" + htmltext(label) + "\" data-value=\"" + number(value) + "\"><text x=\"" +
-               number(labelwidth - 6) + "\" y=\"" + number(y + 13) + "\" text-anchor=\"end\">" + htmltext(label) +
-               "</text><rect class=\"bar\" x=\"" + number(labelwidth) + "\" y=\"" + number(y + 2) + "\" width=\"" +
-               number(std::max(length, value > 0 ? 1L : 0L)) + "\" height=\"14\"/><text x=\"" +
-               number(labelwidth + length + 4) + "\" y=\"" + number(y + 13) + "\">" + number(value) + "</text></g>";
-        y += rowheight;
+        const long width = value == 0 ? 0 : std::max(1L, value * 100 / most);
+        html += "<tr data-label=\"" + htmltext(label) + "\" data-value=\"" + number(value) + "\"><th scope=\"row\">" +
+                htmltext(label) + "</th><td><span class=\"bar w" + number(width) + "\"></span> " + number(value) +
+                "</td></tr>";
     }
-    svg += "<line x1=\"" + number(labelwidth) + "\" y1=\"" + number(top) + "\" x2=\"" + number(labelwidth) +
-           "\" y2=\"" + number(y) + "\" stroke=\"#111\"/><text x=\"" + number(labelwidth + barwidth / 2) + "\" y=\"" +
-           number(y + 20) + "\" text-anchor=\"middle\">" + htmltext(unit) + "</text></svg></figure>\n";
-    return svg;
+    return html + "</tbody></table></figure>\n";
 }
 
 std::string figure(std::string_view id, std::string_view label, const std::string& value) {
-    return "<li id=\"" + std::string(id) + "\"><b>" + htmltext(value) + "</b>" + htmltext(label) + "</li>";
+    return "<li id=\"figure-" + std::string(id) + "\"><b>" + htmltext(value) + "</b> " + htmltext(label) + "</li>";
 }
 
-void addcaller(std::vector<caller>& top, caller c) {
-    const auto later = [](const caller& a, const caller& b) {
-        return a.times != b.times ? a.times > b.times : a.number < b.number;
-    };
-    if (top.size() == 10 && !later(c, top.back())) return;
-    top.insert(std::upper_bound(top.begin(), top.end(), c, later), std::move(c));
-    if (top.size() > 10) top.pop_back();
+}  // namespace
+
+// What the page counts as the users go by: bounded by the calendar and the levels a record can
+// hold, not by the users.
+struct pagerun::boardcounts {
+    std::string nonce;
+    long users = 0;
+    long deleted = 0;
+    std::vector<std::uint32_t> days = std::vector<std::uint32_t>(dosdays);  // by day since 1980-01-01
+    std::vector<std::uint32_t> levels = std::vector<std::uint32_t>(65536);  // by stored level
+    std::array<long, 6> callbands{};                                        // 0, 1, 2-9, 10-99, 100-999, 1000 and more
+    std::array<long, keyletters.size()> keys{};
+    std::vector<shownuser> top;    // the ten with the most calls, most first
+    std::vector<shownuser> first;  // the first page's users
+};
+
+namespace {
+
+// The user as the table shows it.
+shownuser shown(std::uint16_t number, const storeduser& user) {
+    shownuser u;
+    u.number = number;
+    u.times = user.times();
+    u.priv = user.priv();
+    u.up = user.up();
+    u.down = user.down();
+    u.last = logonof(user.ludate());
+    u.name = glyphtext(user.name().view());
+    u.alias = glyphtext(user.alias().view());
+    u.city = glyphtext(user.city().view());
+    u.keys = std::string(heldkeys(user.keyset()).view());
+    return u;
+}
+
+// Whether a is a top caller before b: more calls, then the lower number.
+bool before(std::uint16_t atimes, std::uint16_t anumber, const shownuser& b) {
+    return atimes != b.times ? atimes > b.times : anumber < b.number;
 }
 
 }  // namespace
@@ -150,115 +330,170 @@ std::string htmlpage::scriptstring(std::string_view text) {
 pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std::make_unique<boardcounts>()) {
     file.uselineend("\n");
     counts_->nonce = randomhex(32);
+    const std::string& nonce = counts_->nonce;
     file.writeln("<!DOCTYPE html>");
     file.writeln("<html lang=\"en\"><head><meta charset=\"utf-8\">");
     // Nothing runs or loads but the page's own script and style, which carry this run's nonce.
-    file.writeln("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'nonce-",
-                 counts_->nonce, "'; style-src 'nonce-", counts_->nonce,
-                 "'; img-src 'none'; base-uri 'none'; form-action 'none'\">");
+    file.writeln("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'nonce-", nonce,
+                 "'; style-src 'nonce-", nonce, "'; img-src 'none'; base-uri 'none'; form-action 'none'\">");
     file.writeln("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
+    file.writeln("<meta name=\"color-scheme\" content=\"light dark\">");
     file.writeln("<title>The board's users</title>");
-    file.writeln("<style nonce=\"", counts_->nonce, "\">", pagestyle, "</style></head>");
-    file.writeln("<body><h1>The board's users</h1>");
-    file.writeln("<script type=\"application/json\" id=\"users\">[");
+    std::string widths;
+    for (int w = 0; w <= 100; ++w) widths += ".w" + number(w) + "{width:" + number(w) + "%}";
+    file.writeln("<style nonce=\"", nonce, "\">", htmlpage::pagestyle, widths, "</style></head>");
+    file.writeln("<body><main><h1>The board's users</h1>");
+    std::string names;
+    for (const column& c : pagecolumns) names += (names.empty() ? "\"" : ",\"") + std::string(c.name) + "\"";
+    file.writeln("<script type=\"application/json\" id=\"userdata\">{\"columns\":[", names, "],\"rows\":[");
 }
 
 pagerun::~pagerun() = default;
 
 void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
-    textfile& file = *file_;
-    const std::string name = glyphtext(user.name().view()), city = glyphtext(user.city().view());
-    const std::string stamp(isostamp(user.ludate()).view());
-    const std::string logon = stamp.empty() ? "" : stamp.substr(0, 10) + " " + stamp.substr(11, 5);
-    const std::string keys(heldkeys(user.keyset()).view());
-    for (char letter : keys) ++counts_->keys[keyletters.find(letter)];
-    const std::uint16_t times = user.times(), priv = user.priv();
-    const std::string_view level = access(priv);
-    file.writeln(counts_->users == 0 ? "" : ",", "[", number(usernumber), ",", scriptstring(name), ",",
-                 scriptstring(glyphtext(user.alias().view())), ",", scriptstring(city), ",", number(times), ",",
-                 number(priv), ",", scriptstring(level), ",", scriptstring(logon), ",", scriptstring(keys), ",",
-                 number(user.up()), ",", number(user.down()), "]");
-    ++counts_->users;
-    if (user.delflag() != 0) ++counts_->deleted;
-    if (!stamp.empty()) {
-        const int year = std::stoi(stamp.substr(0, 4)), month = std::stoi(stamp.substr(5, 2));
-        ++counts_->logondays[daysof(year, month, std::stoi(stamp.substr(8, 2)))];
-        ++counts_->logonmonths[year * 12L + month - 1];
-    }
+    boardcounts& counts = *counts_;
+    const bool first = counts.users == 0;
+    file_->buildline<pagerowroom>([&](std::span<char, pagerowroom> line) {
+        pagerow data(line.data());
+        if (!first) data.comma();
+        eachvalue<inpage>(usernumber, user, data);
+        return data.finish(pagerowmax);
+    });
+    ++counts.users;
+    if (user.delflag() != 0) ++counts.deleted;
+    const std::uint16_t times = user.times();
+    if (const std::optional<logon> last = logonof(user.ludate()))
+        ++counts.days[static_cast<std::size_t>(last->day - firstday)];
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
-    ++counts_->callbands[band];
-    ++counts_->levels[priv];
-    addcaller(counts_->top, {times, usernumber, name, city, logon});
+    ++counts.callbands[band];
+    ++counts.levels[user.priv()];
+    const std::span<const std::uint8_t, 4> keyset = user.keyset();
+    for (std::size_t k = 0; k < keyletters.size(); ++k) counts.keys[k] += (keyset[k / 8] >> (k % 8)) & 1;
+    if (counts.first.size() < htmlpage::firstrows) counts.first.push_back(shown(usernumber, user));
+    std::vector<shownuser>& top = counts.top;
+    if (top.size() < 10 || before(times, usernumber, top.back())) {
+        shownuser u = shown(usernumber, user);
+        const auto at =
+            std::find_if(top.begin(), top.end(), [&](const shownuser& t) { return before(times, usernumber, t); });
+        top.insert(at, std::move(u));
+        if (top.size() > 10) top.pop_back();
+    }
 }
 
 void pagerun::finish() {
     textfile& file = *file_;
-    file.writeln("]</script>");
-    const long newest = counts_->logondays.empty() ? 0 : counts_->logondays.rbegin()->first;
+    const boardcounts& counts = *counts_;
+    file.writeln("]}</script>");
+
+    long oldest = -1, newest = -1;
+    for (std::size_t d = 0; d < counts.days.size(); ++d) {
+        if (counts.days[d] == 0) continue;
+        if (oldest < 0) oldest = static_cast<long>(d) + firstday;
+        newest = static_cast<long>(d) + firstday;
+    }
+    const bool dated = newest >= 0;
     const auto activesince = [&](long days) {
         long active = 0;
-        for (auto at = counts_->logondays.lower_bound(newest - days + 1); at != counts_->logondays.end(); ++at)
-            active += at->second;
+        for (long d = std::max(oldest, newest - days + 1); dated && d <= newest; ++d)
+            active += counts.days[static_cast<std::size_t>(d - firstday)];
         return active;
     };
-    const bool dated = !counts_->logondays.empty();
-    file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts_->users)),
-                 figure("deleted", "marked deleted", number(counts_->deleted)),
+    file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts.users)),
+                 figure("deleted", "marked deleted", number(counts.deleted)),
                  figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
                  figure("active90", "in 90 days", number(activesince(90))),
                  figure("active365", "in 365 days", number(activesince(365))),
                  figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
-                 figure("oldest", "the oldest logon", dated ? dateofdays(counts_->logondays.begin()->first) : "none"),
-                 "</ul>");
+                 figure("oldest", "the oldest logon", dated ? dateofdays(oldest) : "none"), "</ul>");
     file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
                  dated ? dateofdays(newest) : std::string("none"),
                  ", since the board's clock and today may differ.</p>");
 
+    // Logons by month, or by year for a board of more than three years of them.
     std::vector<std::pair<std::string, long>> logons;
-    if (!counts_->logonmonths.empty()) {
-        const long firstmonth = counts_->logonmonths.begin()->first, lastmonth = counts_->logonmonths.rbegin()->first;
+    if (dated) {
+        const auto monthof = [](long day) {
+            const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+            return static_cast<long>(static_cast<int>(date.year())) * 12 + static_cast<long>(unsigned{date.month()}) -
+                   1;
+        };
+        const long firstmonth = monthof(oldest), lastmonth = monthof(newest);
+        std::vector<long> months(static_cast<std::size_t>(lastmonth - firstmonth + 1));
+        for (long d = oldest; d <= newest; ++d)
+            months[static_cast<std::size_t>(monthof(d) - firstmonth)] +=
+                counts.days[static_cast<std::size_t>(d - firstday)];
         if (lastmonth - firstmonth < 36) {
-            for (long m = firstmonth; m <= lastmonth; ++m) {
-                const auto at = counts_->logonmonths.find(m);
+            for (long m = firstmonth; m <= lastmonth; ++m)
                 logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
-                                    at == counts_->logonmonths.end() ? 0 : at->second);
-            }
+                                    months[static_cast<std::size_t>(m - firstmonth)]);
         } else {
-            std::map<long, long> years;
-            for (const auto& [m, n] : counts_->logonmonths) years[m / 12] += n;
-            for (long y = years.begin()->first; y <= years.rbegin()->first; ++y)
-                logons.emplace_back(number(y), years.count(y) ? years[y] : 0);
+            for (long y = firstmonth / 12; y <= lastmonth / 12; ++y) {
+                long n = 0;
+                for (long m = std::max(firstmonth, y * 12); m <= std::min(lastmonth, y * 12 + 11); ++m)
+                    n += months[static_cast<std::size_t>(m - firstmonth)];
+                logons.emplace_back(number(y), n);
+            }
         }
     }
     static const char* bandnames[] = {"0", "1", "2-9", "10-99", "100-999", "1000 and more"};
     std::vector<std::pair<std::string, long>> calls, levels, keys;
-    for (std::size_t b = 0; b < counts_->callbands.size(); ++b) calls.emplace_back(bandnames[b], counts_->callbands[b]);
-    for (const auto& [level, n] : counts_->levels) {
+    for (std::size_t b = 0; b < counts.callbands.size(); ++b) calls.emplace_back(bandnames[b], counts.callbands[b]);
+    // The most common levels, in the order the board ranks them (a stored 65534 is TWIT, -2), and
+    // the rest together.
+    std::vector<std::uint16_t> held;
+    for (std::size_t level = 0; level < counts.levels.size(); ++level)
+        if (counts.levels[level] > 0) held.push_back(static_cast<std::uint16_t>(level));
+    std::stable_sort(held.begin(), held.end(),
+                     [&](std::uint16_t a, std::uint16_t b) { return counts.levels[a] > counts.levels[b]; });
+    const std::size_t charted = std::min(held.size(), htmlpage::chartedlevels);
+    long others = 0;
+    for (std::size_t i = charted; i < held.size(); ++i) others += counts.levels[held[i]];
+    held.resize(charted);
+    std::sort(held.begin(), held.end(), [](std::uint16_t a, std::uint16_t b) {
+        return static_cast<std::int16_t>(a) < static_cast<std::int16_t>(b);
+    });
+    for (std::uint16_t level : held) {
         const std::string_view word = access(level);
-        levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word), n);
+        levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word),
+                            counts.levels[level]);
     }
+    if (others > 0) levels.emplace_back("other levels", others);
     for (std::size_t k = 0; k < keyletters.size(); ++k)
-        keys.emplace_back(std::string(1, keyletters[k]), counts_->keys[k]);
+        keys.emplace_back(std::string(1, keyletters[k]), counts.keys[k]);
     file.writeln("<h2>Charts</h2><div class=\"charts\">");
-    file.writeln(barchart("bylogon", "Users by last logon", "users", logons));
-    file.writeln(barchart("bycalls", "Users by calls made", "users", calls));
-    file.writeln(barchart("bylevel", "Users by security level", "users", levels));
-    file.writeln(barchart("bykey", "Users holding each key", "users", keys));
+    file.writeln(barchart("bylogon", "Users by last logon", logons));
+    file.writeln(barchart("bycalls", "Users by calls made", calls));
+    file.writeln(barchart("bylevel", "Users by security level", levels));
+    file.writeln(barchart("bykey", "Users holding each key", keys));
     file.writeln("</div>");
 
-    file.writeln("<h2>Top callers</h2><table id=\"top\"><thead><tr><th class=\"n\">Number</th><th>Name</th>",
-                 "<th>City</th><th class=\"n\">Calls</th><th>Last logon</th></tr></thead><tbody>");
-    for (const caller& c : counts_->top)
-        file.writeln("<tr><td class=\"n\">", number(c.number), "</td><td>", htmltext(c.name), "</td><td>",
-                     htmltext(c.city), "</td><td class=\"n\">", number(c.times), "</td><td>", htmltext(c.logon),
-                     "</td></tr>");
-    file.writeln("</tbody></table>");
+    file.writeln("<h2 id=\"top-title\">Top callers</h2><div class=\"scroll\" tabindex=\"0\" role=\"region\" ",
+                 "aria-labelledby=\"top-title\"><table id=\"top\"><thead><tr><th scope=\"col\" class=\"n\">Number</th>",
+                 "<th scope=\"col\">Name</th><th scope=\"col\">City</th><th scope=\"col\" class=\"n\">Calls</th>",
+                 "<th scope=\"col\">Last logon</th></tr></thead><tbody>");
+    for (const shownuser& c : counts.top)
+        file.writeln("<tr>", cell(number(c.number), true), cell(c.name, false), cell(c.city, false),
+                     cell(number(c.times), true), cell(shownlogon(c.last), false), "</tr>");
+    file.writeln("</tbody></table></div>");
 
-    file.writeln("<h2>All users</h2><div class=\"controls\"><label>Filter by name, alias or city ",
+    file.writeln("<h2 id=\"all-title\">All users</h2><div class=\"controls\"><label>Filter by name, alias or city ",
                  "<input id=\"filter\" type=\"search\"></label><button id=\"previous\" type=\"button\">Previous",
-                 "</button><button id=\"next\" type=\"button\">Next</button><span id=\"shown\"></span></div>");
-    file.writeln("<table id=\"table\"><thead id=\"head\"></thead><tbody id=\"rows\"></tbody></table>");
-    file.writeln("<script nonce=\"", counts_->nonce, "\">", pagescript, "</script></body></html>");
+                 "</button><button id=\"next\" type=\"button\">Next</button><span id=\"shown\" aria-live=\"polite\">",
+                 counts.users ? "users 1 to " + number(static_cast<long long>(counts.first.size())) + " of " +
+                                    number(counts.users)
+                              : std::string("no user of 0"),
+                 "</span></div>");
+    std::string head = "<tr>";
+    for (std::size_t c = 0; c < tablecolumns.size(); ++c) {
+        head += std::string("<th scope=\"col\"") + (tablecolumns[c].numeric ? " class=\"n\"" : "") + " data-column=\"" +
+                std::string(tablecolumns[c].column) + "\" aria-sort=\"" + (c == 0 ? "ascending" : "none") +
+                "\"><button type=\"button\">" + std::string(tablecolumns[c].title) + "</button></th>";
+    }
+    file.writeln("<div class=\"scroll\" role=\"region\" aria-labelledby=\"all-title\"><table id=\"table\">",
+                 "<thead id=\"head\">", head, "</tr></thead><tbody id=\"rows\">");
+    for (const shownuser& u : counts.first) file.writeln(tablerow(u));
+    file.writeln("</tbody></table></div><p id=\"printed\"></p></main>");
+    file.writeln("<script nonce=\"", counts.nonce, "\">", htmlpage::pagescript, "</script></body></html>");
 }
 
 }  // namespace vorn

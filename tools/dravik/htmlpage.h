@@ -1,7 +1,9 @@
-// The board at a glance: one HTML page that needs nothing else. Figures, charts drawn as inline
-// SVG, the top callers, and a table of the users that the page's own script sorts, filters and
-// pages. Every text of the user file is written as text; a Content-Security-Policy in the page
-// lets nothing run or load but the page's own script and style.
+// The board at a glance: one HTML page that needs nothing else. Figures, charts, the top callers,
+// and a table of the users whose first page is in the page itself; the page's own script sorts,
+// filters and pages it from the users' data, which it reads only once the page is shown. Every
+// text of the user file is written as text; a Content-Security-Policy in the page lets nothing
+// run or load but the page's own script and style. It reads on a phone as on a desktop, in dark
+// mode too, and prints the users chosen.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
     // Starts the page: its head, and the data of the users that follows.
     pagerun(textfile& file, const exportstyle& style);
     ~pagerun() override;
-    // Writes the user's data, and counts the user in the figures and charts.
+    // Writes the user's data straight into the page, and counts the user in the figures.
     void row(std::uint16_t number, const storeduser& user) override;
     // Ends the data, and writes the figures, the charts, the top callers, the table and the script.
     void finish() override;
@@ -36,6 +38,11 @@ std::string htmltext(std::string_view text);
 // text as a JSON string within a script element: quoted, with <, >, &, U+2028 and U+2029 escaped
 // besides what JSON asks, so that nothing in it can end the element.
 std::string scriptstring(std::string_view text);
+
+// The most levels the chart of levels shows, the most common ones; the others share a bar.
+inline constexpr std::size_t chartedlevels = 12;
+// The users' rows in the page as it loads, before its script has read the data.
+inline constexpr std::size_t firstrows = 100;
 
 }  // namespace htmlpage
 
