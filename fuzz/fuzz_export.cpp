@@ -172,7 +172,7 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
     } else {
         FUZZ_CHECK(format.name == "html");
         FUZZ_CHECK(written.starts_with("<!DOCTYPE html>\n") && written.ends_with("</html>\n"));
-        const std::size_t from = written.find("id=\"users\">["), to = written.find("]</script>", from);
+        const std::size_t from = written.find("\"rows\":["), to = written.find("]}</script>", from);
         FUZZ_CHECK(from != std::string::npos && to != std::string::npos);
         std::size_t rows = 0;
         for (std::size_t at = written.find("\n[", from); at < to; at = written.find("\n[", at + 1)) ++rows;

@@ -92,11 +92,11 @@ namespace {
 // 0x8E is A-umlaut, 0x99 O-umlaut, 0x9A U-umlaut, 0x8F A-ring, 0x90 E-acute, 0xA5 N-tilde, 0x80
 // C-cedilla, 0xD2 and the like are no letters and appear in none).
 constexpr std::array<std::string_view, 40> boardgiven = {
-    "\x8FSA", "ADA",    "AGNETA",  "ALDO",      "ANDR\x90", "ANTJE",     "BIRGIT",    "BJ\x99RN",
-    "BRUNO",  "CARMEN", "CLAES",   "DANI\x88L", "DOLORES",  "\x90LODIE", "EMIL",      "FRAN\x80OIS",
-    "FRIEDA", "GUNNAR", "HANNE",   "HEDDA",     "INGRID",   "IV\x8EN",   "J\x9aRGEN", "KAROLINA",
-    "KNUT",   "LAJOS",  "LE\x99N", "LINNEA",    "MAGNUS",   "MARIT",     "NU\xA5O",   "OLAF",
-    "PETRA",  "RAGNAR", "SIGRID",  "SOLVEIG",   "THEO",     "ULLA",      "VEIKKO",    "ZOLT\x8EN"};
+    "\x8FSA", "ADA",    "AGNETA",  "ALDO",    "ANDR\x90", "ANTJE",     "BIRGIT",    "BJ\x99RN",
+    "BRUNO",  "CARMEN", "CLAES",   "DANIEL",  "DOLORES",  "\x90LODIE", "EMIL",      "FRAN\x80OIS",
+    "FRIEDA", "GUNNAR", "HANNE",   "HEDDA",   "INGRID",   "IV\x8EN",   "J\x9aRGEN", "KAROLINA",
+    "KNUT",   "LAJOS",  "LE\x99N", "LINNEA",  "MAGNUS",   "MARIT",     "NU\xA5O",   "OLAF",
+    "PETRA",  "RAGNAR", "SIGRID",  "SOLVEIG", "THEO",     "ULLA",      "VEIKKO",    "ZOLT\x8EN"};
 constexpr std::array<std::string_view, 40> boardfamily = {
     "\x8F"
     "BERG",
@@ -112,8 +112,8 @@ constexpr std::array<std::string_view, 40> boardfamily = {
     "ERIKSSON",
     "FISCHER",
     "FONTAINE",
-    "GARC\xA1"
-    "A",
+    "\x8F"
+    "KESSON",
     "HALVORSEN",
     "HOFFMANN",
     "IBA\xA5"
@@ -122,12 +122,12 @@ constexpr std::array<std::string_view, 40> boardfamily = {
     "KELLER",
     "KOVAC",
     "LARSEN",
-    "LEF\x8AVRE",
+    "LEFEBVRE",
     "LINDQVIST",
     "M\x9aLLER",
     "MOREAU",
     "NIELSEN",
-    "N\xA3\xA5"
+    "NU\xA5"
     "EZ",
     "OLSEN",
     "PETERSEN",
@@ -192,6 +192,7 @@ storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
         u.priv = static_cast<std::uint16_t>(3 + pick(4));  // WORTHY to EXTRA
     }
     u.xp_priv = u.priv;
+    if (number > 0 && kind % 50 == 7) u.delflag = 1;  // a few marked deleted, not yet packed away
     u.times = static_cast<std::uint16_t>(u.priv >= 8 ? 500 + pick(9000) : 1 + skewed(3000));
     u.timeremaining = static_cast<std::uint16_t>(pick(60));
     u.help = helplevels[pick(helplevels.size())];

@@ -41,10 +41,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 mkdir -p build/logs
-# puppeteer-core, which drives Chromium for the browser test, from npm's registry into build/npm.
-if [ ! -d build/npm/node_modules/puppeteer-core ]; then
-  npm install --prefix build/npm --no-audit --no-fund --silent puppeteer-core@26.2.0 \
-    || echo "puppeteer-core could not be installed from npm: the browser test will say it skipped"
+# puppeteer-core, which drives Chromium for the browser test, and axe-core, which checks the page
+# for what keeps people from reading and using it, from npm's registry into build/npm.
+if [ ! -d build/npm/node_modules/puppeteer-core ] || [ ! -d build/npm/node_modules/axe-core ]; then
+  npm install --prefix build/npm --no-audit --no-fund --silent puppeteer-core@26.2.0 axe-core@4.10.2 \
+    || echo "puppeteer-core or axe-core could not be installed from npm: the browser test will say it skipped"
 fi
 summary=()
 failed=0

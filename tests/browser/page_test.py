@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""dravik's HTML page in a real browser: the sample's, a hostile table's and 65,536 users'
-pages, each opened in Debian's Chromium (drive.js) and held to what the stored records hold,
-which vornfile.py decodes on its own: no console error, no request, no dialog, no element the
-page did not make; the figures, the charts, the top callers, and the first rows as loaded,
-sorted by calls and by last logon, and filtered by a name.
+"""dravik's HTML page in a real browser: the sample's, a hostile table's, a board of 5,000 users
+spread as a real board's (makesample) and 65,536 users' pages, each opened in Debian's Chromium
+(drive.js) and held to what the stored records hold, which vornfile.py decodes on its own: no
+console error, no request, no dialog, no element the page did not make, no id twice; the
+figures, the charts, the top callers, and the first rows as loaded, sorted by calls, by last
+logon and by name (as people sort names, accents among the letters) with the sort shown and
+announced, and filtered by a name. The 5,000 users' page besides: at 390, 768 and 1280 CSS
+pixels, light and dark, no scrolling across of the page itself, every chart inside the screen,
+no text under 12 pixels, dark in dark mode; axe-core finds nothing, light or dark; printed to
+PDF, every user chosen is there, with the table's head on every page. With a folder as the
+fifth argument, its screenshots are kept there.
 
-usage: page_test.py DRAVIK SAMPLE NODE_MODULES
-Exit 77 (skipped) when Chromium, node or puppeteer-core is not on this machine."""
+usage: page_test.py DRAVIK SAMPLE NODE_MODULES MAKESAMPLE [SCREENSHOTS]
+Exit 77 (skipped) when Chromium, node, puppeteer-core or axe-core is not on this machine."""
 import collections
 import datetime
 import json
@@ -16,15 +22,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "clients"))
 import clients_test  # noqa: E402
 import vornfile  # noqa: E402
 
-TAGS = {"b", "body", "button", "div", "figcaption", "figure", "g", "h1", "h2", "head", "html", "input", "label", "li",
-        "line", "meta", "p", "rect", "script", "span", "style", "svg", "table", "tbody", "td", "text", "th", "thead",
-        "title", "tr", "ul"}
+TAGS = {"b", "body", "button", "div", "figcaption", "figure", "h1", "h2", "head", "html", "input", "label", "li",
+        "main", "meta", "p", "script", "span", "style", "table", "tbody", "td", "th", "thead", "title", "tr", "ul"}
 MONTHS = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
 
 
@@ -57,9 +63,15 @@ def expected(data):
     bands = [("0", 0, 0), ("1", 1, 1), ("2-9", 2, 9), ("10-99", 10, 99), ("100-999", 100, 999),
              ("1000 and more", 1000, 65535)]
     calls = [[name, sum(1 for u in users if lo <= u["times"] <= hi)] for name, lo, hi in bands]
+    # The twelve most common levels (the lower level first among as common ones), in the order the
+    # board ranks them (65534 is -2), the rest together.
     levels = collections.Counter(u["priv_level"] for u in users)
     words = {u["priv_level"]: u["priv"] for u in users}
-    bylevel = [[("%d %s" % (lv, words[lv])) if words[lv] else str(lv), levels[lv]] for lv in sorted(levels)]
+    common = sorted(levels, key=lambda lv: (-levels[lv], lv))
+    charted = sorted(common[:12], key=lambda lv: lv - 65536 if lv >= 32768 else lv)
+    bylevel = [[("%d %s" % (lv, words[lv])) if words[lv] else str(lv), levels[lv]] for lv in charted]
+    if len(common) > 12:
+        bylevel.append(["other levels", sum(levels[lv] for lv in common[12:])])
     keys = [[k, sum(1 for u in users if k in u["keys"])] for k in vornfile.KEYLETTERS]
     charts = {"bylogon": logons, "bycalls": calls, "bylevel": bylevel, "bykey": keys}
     top = sorted(users, key=lambda u: (-u["times"], u["number"]))[:10]
@@ -73,11 +85,19 @@ def row(u):
             str(u["up"]), str(u["down"])]
 
 
+def namekey(name):
+    """A name as people sort it, roughly as a browser's collator does: accents and case aside."""
+    plain = "".join(c for c in unicodedata.normalize("NFD", name) if not unicodedata.combining(c))
+    return plain.casefold()
+
+
 def main():
-    dravik, sample, modules = sys.argv[1], sys.argv[2], sys.argv[3]
+    dravik, sample, modules, makesample = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+    shots = os.path.abspath(sys.argv[5]) if len(sys.argv) > 5 else None
     chromium, node = shutil.which("chromium"), shutil.which("node")
-    if not chromium or not node or not os.path.isdir(os.path.join(modules, "puppeteer-core")):
-        print("SKIPPED: Chromium, node or puppeteer-core is not installed here")
+    if not chromium or not node or not all(os.path.isdir(os.path.join(modules, m)) for m in ("puppeteer-core",
+                                                                                            "axe-core")):
+        print("SKIPPED: Chromium, node, puppeteer-core or axe-core is not installed here")
         return 77
     with open(sample, "rb") as f:
         boards = {"the sample": f.read()}
@@ -87,6 +107,11 @@ def main():
         hostile[i]["name"] = name
         hostile[i]["city"] = name[::-1]
     boards["the hostile table"] = vornfile.userfile(hostile)
+    work = tempfile.mkdtemp(prefix="vornpage-")
+    subprocess.run([makesample, "-q", "--users=5000", os.path.join(work, "BOARD.BBS")], check=True)
+    with open(os.path.join(work, "BOARD.BBS"), "rb") as f:
+        boards["a board of 5,000 users"] = f.read()
+    shutil.rmtree(work)
     boards["65,536 users"] = vornfile.userfile(vornfile.hostileusers(65536))
     failures = 0
     for what, data in boards.items():
@@ -100,8 +125,12 @@ def main():
                 html = f.read()
             users, figures, charts, top = expected(data)
             filtertext = users[1]["name"][:8].strip() or "A"
-            run = subprocess.run([node, os.path.join(here, "drive.js"), page, filtertext, chromium],
-                                 capture_output=True, text=True, env=dict(os.environ, NODE_PATH=modules), timeout=600)
+            real = what == "a board of 5,000 users"
+            flags = ["--layout", "--axe", "--print=" + os.path.join(work, "page.pdf")] if real else []
+            if real and shots:
+                flags.append("--shots=" + shots)
+            run = subprocess.run([node, os.path.join(here, "drive.js"), page, filtertext, chromium] + flags,
+                                 capture_output=True, text=True, env=dict(os.environ, NODE_PATH=modules), timeout=900)
             if run.returncode != 0:
                 print("FAIL %s: the browser run ended with %d: %s" % (what, run.returncode, run.stderr[-2000:]))
                 failures += 1
@@ -117,23 +146,48 @@ def main():
                 ("no dialog", seen["dialogs"], 0),
                 ("only the page's own elements", sorted(set(seen["tags"]) - TAGS), []),
                 ("its own two scripts", seen["scripts"], 2),
-                ("nothing named by src= or href=", re.findall(r"\b(?:src|href)\s*=", html.split("<script type")[0]
-                                                             + html.split("</script>", 1)[-1]), []),
+                ("no id twice", sorted(i for i, n in collections.Counter(seen["ids"]).items() if n > 1), []),
+                ("no tag that names a src= or href=", re.findall(r"<[^<>]*\b(?:src|href)\s*=", html.split("<script type")[0]
+                                                                   + html.split("</script>", 1)[-1]), []),
                 ("the figures", seen["figures"], figures),
                 ("the charts", seen["charts"], charts),
                 ("the top callers", seen["top"], top),
                 ("the names of the first page", seen["names"], [u["name"] for u in users[:100]]),
                 ("the first rows", seen["loaded"], [row(u) for u in users[:5]]),
                 ("sorted by calls", seen["bycalls"], [row(u) for u in bycalls[:5]]),
+                ("the sort shown", seen["bycallssort"], [["Calls", "descending"]]),
                 ("sorted by last logon", seen["bylogon"], [row(u) for u in bylogon[:5]]),
+                ("sorted by name, shown", seen["bynamesort"], [["Name", "ascending"]]),
                 ("filtered by %r" % filtertext, seen["filtered"], [row(u) for u in filtered[:5]]),
             ]
+            if real:
+                # Names as people sort them: the first page is the board's first hundred names so.
+                byname = [u["name"] for u in sorted(users, key=lambda u: (namekey(u["name"]), u["number"]))][:100]
+                checks.append(("sorted by name", [namekey(n) for n in seen["byname"]], [namekey(n) for n in byname]))
+                for name, at in seen["layout"].items():
+                    checks.append(("at %s: no scrolling across" % name, at["scrollwidth"] <= at["viewport"], True))
+                    checks.append(("at %s: the charts inside" % name, at["widestchart"] <= at["viewport"], True))
+                    checks.append(("at %s: no text under 12 px" % name, at["smallestfont"] >= 12, True))
+                    dark = [int(v) for v in re.findall(r"\d+", at["background"])[:3]]
+                    checks.append(("at %s: the background" % name, sum(dark) < 150 if name.startswith("dark")
+                                   else sum(dark) > 600, True))
+                checks.append(("axe-core, light and dark", seen["axe"], {"light": [], "dark": []}))
+                checks.append(("printed: every user chosen", seen["print"]["rows"],
+                               [str(u["number"]) for u in users]))
+                checks.append(("printed: the head on every page", seen["print"]["headrepeats"], "table-header-group"))
+                checks.append(("printed: said so", seen["print"]["note"], "all %d users chosen printed" % len(users)))
+                checks.append(("the first page again after printing", seen["afterprint"], 100))
+                with open(os.path.join(work, "page.pdf"), "rb") as f:
+                    pdf = f.read()
+                pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+                checks.append(("a PDF of many pages", pages > 20, True))
             bad = [(name, got, want) for name, got, want in checks if got != want]
-            for name, got, want in bad[:6]:
+            for name, got, want in bad[:8]:
                 print("FAIL %s, %s:\n  got  %r\n  want %r" % (what, name, str(got)[:600], str(want)[:600]))
             failures += 1 if bad else 0
-            print("%s %s: %d users, %d bytes, usable after %d ms in Chromium" %
-                  ("ok  " if not bad else "FAIL", what, len(users), len(html.encode()), seen["usable_ms"]))
+            print("%s %s: %d users, %d bytes, usable after %d ms in Chromium%s" %
+                  ("ok  " if not bad else "FAIL", what, len(users), len(html.encode()), seen["usable_ms"],
+                   "; printed on %d pages" % pages if real else ""))
         finally:
             shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

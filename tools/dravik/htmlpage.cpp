@@ -238,8 +238,8 @@ std::string barchart(std::string_view id, std::string_view title,
     for (const auto& [label, value] : bars) {
         const long width = value == 0 ? 0 : std::max(1L, value * 100 / most);
         html += "<tr data-label=\"" + htmltext(label) + "\" data-value=\"" + number(value) + "\"><th scope=\"row\">" +
-                htmltext(label) + "</th><td><span class=\"bar w" + number(width) + "\"></span> " + number(value) +
-                "</td></tr>";
+                htmltext(label) + "</th><td><span class=\"track\"><span class=\"bar w" + number(width) +
+                "\"></span></span> " + number(value) + "</td></tr>";
     }
     return html + "</tbody></table></figure>\n";
 }

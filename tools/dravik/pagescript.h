@@ -24,7 +24,8 @@ figure{margin:0;min-width:0}figcaption{font-weight:bold;margin:.3em 0}
 table{border-collapse:collapse;width:100%}th,td{border-bottom:1px solid var(--line);padding:.2em .4em;text-align:left}
 td.n,th.n{text-align:right}
 .chart th{font-weight:normal;white-space:nowrap;width:1%;text-align:right}.chart td{white-space:nowrap}
-.bar{display:inline-block;height:.9em;background:var(--bar);vertical-align:middle;max-width:calc(100% - 4em)}
+.track{display:inline-block;width:calc(100% - 4.5em);vertical-align:middle}
+.bar{display:block;height:.9em;background:var(--bar)}
 .scroll{overflow-x:auto;max-width:100%}
 .scroll:focus,th button:focus,.controls button:focus,.controls input:focus{outline:2px solid var(--focus)}
 #table td,#top td{white-space:nowrap}
@@ -46,13 +47,32 @@ inline constexpr std::string_view pagescript = R"js(
   var printed = document.getElementById("printed");
   var headers = Array.prototype.slice.call(head.querySelectorAll("th"));
   var names = new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
-  var at = {};
-  // The data, read once the page is shown or when first needed: the columns by their names.
-  function prepare() {
+  var at = {}, lines = null, read = 1, all = [];
+  // The data, a line a user, read a few thousand lines at a time once the page is shown, and the
+  // rest at once when it is first needed: the columns found by their names.
+  function begin() {
+    if (lines || data) return;
+    lines = document.getElementById("userdata").textContent.split("\n");
+    JSON.parse(lines[0] + "]}").columns.forEach(function (name, i) { at[name] = i; });
+  }
+  function readsome(count) {
     if (data) return;
-    data = JSON.parse(document.getElementById("userdata").textContent);
-    data.columns.forEach(function (name, i) { at[name] = i; });
-    rows = data.rows;
+    begin();
+    for (var end = Math.min(lines.length - 1, read + count); read < end; read++) {
+      var line = lines[read];
+      all.push(JSON.parse(line.charAt(0) === "," ? line.slice(1) : line));
+    }
+    if (read >= lines.length - 1 && !data) {
+      data = {rows: all};
+      rows = all;
+      lines = null;
+    }
+  }
+  function prepare() { readsome(Infinity); }
+  function inslices() {
+    if (data) return;
+    readsome(4096);
+    setTimeout(inslices, 0);
   }
   function two(n) { return (n < 10 ? "0" : "") + n; }
   function logon(minutes) {
@@ -148,7 +168,7 @@ inline constexpr std::string_view pagescript = R"js(
   var print = window.matchMedia("print");
   print.addEventListener("change", function () { if (print.matches) printing(); else unprinted(); });
   document.body.setAttribute("data-ready", "yes");
-  (window.requestIdleCallback || function (f) { setTimeout(f, 50); })(prepare);
+  (window.requestIdleCallback || function (f) { setTimeout(f, 50); })(inslices);
 })();
 )js";
 
