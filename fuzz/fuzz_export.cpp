@@ -7,7 +7,8 @@
 // pellom's console is dravik's, character for character. The other formats, exported by a run
 // that asks nothing: JSON Lines an object of every column a selected user, SQL its statements
 // around an INSERT of every column a selected user, the sheet a zip whose directory and local
-// headers agree, the page one whole page with a row of data a selected user.
+// headers agree, the page one whole page with a row of data a selected user, the bulletin CR LF
+// lines of 80 columns at most with no control byte of a caller.
 #include <cstdint>
 #include <string>
 
@@ -169,6 +170,21 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
         }
     } else if (format.name == "xlsx") {
         checkzip(written);
+    } else if (format.name == "bulletin") {
+        // CR LF lines of at most 80 columns, no control byte of a caller, the users counted.
+        std::size_t column = 0;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const auto c = static_cast<unsigned char>(written[i]);
+            if (c == '\r') {
+                FUZZ_CHECK(i + 1 < written.size() && written[i + 1] == '\n' && column <= 80);
+                column = 0;
+                ++i;
+                continue;
+            }
+            FUZZ_CHECK(c >= 0x20 && c != 0x7F);
+            ++column;
+        }
+        FUZZ_CHECK(written.find("  Users: " + std::to_string(selected)) != std::string::npos);
     } else {
         FUZZ_CHECK(format.name == "html");
         FUZZ_CHECK(written.starts_with("<!DOCTYPE html>\n") && written.ends_with("</html>\n"));

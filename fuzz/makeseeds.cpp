@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     std::vector<invent::storeduser> wide = {sample[3], sample[4]};
     wide[0].struct_len = 20;
     // The first byte of an export seed is the key, the second picks the format: 0 CSV, 1 JSON
-    // Lines, 2 SQL, 3 the sheet, 4 the page, in the order of dravik's table.
-    const std::string formats[] = {"csv", "jsonl", "sql", "xlsx", "html"};
+    // Lines, 2 SQL, 3 the sheet, 4 the page, 5 the bulletin, in the order of dravik's table.
+    const std::string formats[] = {"csv", "jsonl", "sql", "xlsx", "html", "bulletin"};
     for (std::size_t f = 0; f < std::size(formats); ++f) {
         const std::string picked(1, static_cast<char>(f));
         seed(corpus / "export", formats[f] + "-sample", "\n" + picked + invent::buildfile(sample, 12));

@@ -66,7 +66,7 @@ def main():
     if len(formats) < 5:
         failures.append("dravik -F ? names no list of formats: %r" % refused)
     for name in formats:
-        default = "USER." + ("CSV" if name == "csv" else name.upper())
+        default = {"csv": "USER.CSV", "bulletin": "BULLETIN.TXT"}.get(name, "USER." + name.upper())
         for what, text, want in (("dravik(1)'s -F", option, ".Cm %s" % name), ("dravik(1)'s FILES", files, default),
                                  ("the Windows README", windows, "-F %s" % name if name != "csv" else default),
                                  ("the Windows README's files", windows, default),

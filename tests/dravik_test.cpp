@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <thread>
@@ -198,25 +199,84 @@ std::string hex(const std::string& bytes) {
     return text;
 }
 
-// The spreadsheet of a board is the same file whatever system made it and whenever: the sample's
-// is the file kept beside the tests, which the spreadsheet clients' tests read back.
-TEST(Dravik, SpreadsheetOfTheSampleIsTheSameFileOnEverySystem) {
-    tempdir dir;
+// The spreadsheet and the bulletin of a board are the same files whatever system made them and
+// whenever: the sample's are the files kept beside the tests, which the spreadsheet clients'
+// tests read back and a reader of the bulletin can look at.
+TEST(Dravik, SampleSpreadsheetAndBulletinAreTheFilesKept) {
     const auto sample = vorntest::readfile(std::string(SOURCE_DIR) + "/sample/USER.BBS");
-    const auto kept = vorntest::readfile(std::string(SOURCE_DIR) + "/tests/data/sample.xlsx");
-    ASSERT_TRUE(sample && kept);
-    dir.write("USER.BBS", *sample);
+    ASSERT_TRUE(sample);
+    const struct {
+        const char* format;
+        const char* file;
+        const char* kept;
+    } cases[] = {{"xlsx", "USER.XLSX", "sample.xlsx"}, {"bulletin", "BULLETIN.TXT", "BULLETIN.TXT"}};
+    for (const auto& c : cases) {
+        tempdir dir;
+        dir.write("USER.BBS", *sample);
+        const auto kept = vorntest::readfile(std::string(SOURCE_DIR) + "/tests/data/" + c.kept);
+        ASSERT_TRUE(kept) << c.kept;
+        vorntest::runoptions options;
+        options.args = {"-q", "-F", c.format, "all"};
+        const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+        EXPECT_EQ(r.exitcode, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        const auto made = dir.read(c.file);
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(*made == *kept) << c.file << " differs from tests/data/" << c.kept << " (" << made->size()
+                                    << " bytes against " << kept->size() << ")";
+        // Nothing is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    }
+}
+
+// A caller's text acts on no terminal that shows the bulletin: every byte 0-31 and 127 of the
+// names and cities is a "?", the lines are CR LF, no wider than 80 columns, and the only escape
+// sequences, with --ansi, are the bulletin's own colours.
+TEST(Dravik, BulletinHoldsNoControlOfACaller) {
+    tempdir dir;
+    std::vector<storeduser> users;
+    for (int b = 0; b < 256; b += 8) {
+        storeduser u = sampleuser("");
+        for (int i = 0; i < 8; ++i) u.name += static_cast<char>(b + i == 0 ? 0x1B : b + i);
+        u.city = "\x1b[2J\x1b]0;TITLE\x07\x9b" + std::string(30, '\x7f');
+        u.times = static_cast<std::uint16_t>(60000 - b);
+        users.push_back(u);
+    }
+    dir.write("USER.BBS", invent::buildfile(users, 12));
+    for (const bool ansi : {false, true}) {
+        vorntest::runoptions options;
+        options.args = {"-q", "-F", "bulletin", "all"};
+        if (ansi) options.args.insert(options.args.begin(), "--ansi");
+        ASSERT_EQ(vorntest::runbuilt(DRAVIK_PATH, dir, options).exitcode, 0);
+        std::string text = dir.read("BULLETIN.TXT").value_or("");
+        // The bulletin's own colours, and then not one control byte but the line ends.
+        for (const char* colour : {"\x1b[1;33m", "\x1b[1;36m", "\x1b[1;37m", "\x1b[32m", "\x1b[0m"}) {
+            if (!ansi) {
+                EXPECT_EQ(text.find(colour), std::string::npos);
+            }
+            for (std::size_t at; (at = text.find(colour)) != std::string::npos;) text.erase(at, std::strlen(colour));
+        }
+        ASSERT_GT(text.size(), 1000u);
+        std::size_t line = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c == '\r') {
+                EXPECT_EQ(text[i + 1], '\n') << i;
+                EXPECT_LE(line, 80u) << i;
+                line = 0;
+                ++i;
+                continue;
+            }
+            EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << int{c} << " at " << i << (ansi ? " with --ansi" : "");
+            ++line;
+        }
+    }
+    // --ansi colours the bulletin, and no other format.
     vorntest::runoptions options;
-    options.args = {"-q", "-F", "xlsx", "all"};
+    options.args = {"--ansi", "-q", "all"};
     const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
-    EXPECT_EQ(r.exitcode, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-    const auto made = dir.read("USER.XLSX");
-    ASSERT_TRUE(made);
-    EXPECT_TRUE(*made == *kept) << "USER.XLSX differs from tests/data/sample.xlsx (" << made->size()
-                                << " bytes against " << kept->size() << ")";
-    // Nothing is left beside it, and nothing of the run's scratch folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(r.exitcode, 64);
+    EXPECT_NE(r.err.find("--ansi colours -F bulletin"), std::string::npos) << r.err;
 }
 
 #ifndef _WIN32

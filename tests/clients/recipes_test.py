@@ -32,27 +32,32 @@ def asnobody():
     return [setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] if setpriv else None
 
 
-def checkpagecron(readme, env, sample):
-    """The crontab line of the page: with the board and a web folder of the test's own, it makes
-    the page and says nothing."""
-    (_, line), = recipes(readme, "crontab", "page")
+def checkfilecron(readme, env, sample, mark, made, starts):
+    """The crontab line of the page or the bulletin: with the board and a folder of the test's own
+    for what it makes, it makes it and says nothing."""
+    (_, line), = recipes(readme, "crontab", mark)
     command = line.split(None, 5)[5].strip().replace("/usr/local/bin/", "")
-    work = tempfile.mkdtemp(prefix="vornpage-")
+    work = tempfile.mkdtemp(prefix="vorncron-")
     try:
         os.makedirs(os.path.join(work, "board"))
         os.makedirs(os.path.join(work, "www", "board"))
         shutil.copy(sample, os.path.join(work, "board", "USER.BBS"))
         run = subprocess.run(["bash", "-c", command.replace("/srv/", work + "/")], env=env, capture_output=True,
                              cwd=work)
-        page = os.path.join(work, "www", "board", "users.html")
-        ok = run.returncode == 0 and not run.stdout and not run.stderr and os.path.exists(page)
+        path = os.path.join(work, made)
+        ok = run.returncode == 0 and not run.stdout and not run.stderr and os.path.exists(path)
         if ok:
-            with open(page, encoding="utf-8") as f:
-                ok = f.read().startswith("<!DOCTYPE html>")
-        print("%s crontab, the page: exit %d" % ("ok  " if ok else "FAIL", run.returncode))
+            with open(path, "rb") as f:
+                ok = f.read().startswith(starts)
+        print("%s crontab, the %s: exit %d" % ("ok  " if ok else "FAIL", mark, run.returncode))
         return 0 if ok else 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def checkpagecron(readme, env, sample):
+    return checkfilecron(readme, env, sample, "page", "www/board/users.html", b"<!DOCTYPE html>") + \
+        checkfilecron(readme, env, sample, "bulletin", "board/BULLETIN.ANS", b"\r\n" + b" " * 30 + b"\x1b[1;33m")
 
 
 def checkcrontab(readme, env, sample):

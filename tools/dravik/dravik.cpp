@@ -32,7 +32,7 @@ textform exportform(const dravikrun& run) {
 exportstyle styleof(const dravikrun& run) {
     const textform texts = exportform(run);
     return {texts, run.isodates, run.table ? std::string_view(run.table) : run.format->defaulttable,
-            texts == textform::terminalascii};
+            texts == textform::terminalascii, run.ansi};
 }
 
 // How long the user file must stay unchanged before a run that asks nothing tries it again: a

@@ -18,6 +18,7 @@ struct dravikrun : runsettings {
     const char* table = nullptr;                          // --table; nullptr: the format's own
     bool isodates = false;                                // --dates=iso
     bool datesgiven = false;                              // whether --dates was given at all
+    bool ansi = false;                                    // --ansi
     std::optional<char> key;                              // the key the operand names (NUL: all users)
     std::chrono::seconds wait{5};                         // --wait: how long a run that asks nothing tries
     std::uint32_t least = 0;                              // --least: the fewest users an export replaced holds

@@ -99,6 +99,9 @@ const option<dravikrun> options[] = {
     {{'\0', "least", "USERS"},
      "with KEY, replace the export only when it holds at\nleast USERS users; else end with status 65",
      takeleast},
+    {{'\0', "ansi", ""},
+     "write the bulletin (-F bulletin) in ANSI's colours",
+     [](dravikrun& run, const char*, usageproblem&) { return run.ansi = true; }},
     {quietoption<dravikrun>.name,
      "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
      quietoption<dravikrun>.take},
@@ -113,6 +116,12 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
         problemtext text(problem);
         text.ours("--table names the table of ");
         listformats(text, "-F ", " or ", [](const exportformat& format) { return !format.defaulttable.empty(); });
+        return false;
+    }
+    if (run.ansi && !run.format->takesansi) {
+        problemtext text(problem);
+        text.ours("--ansi colours ");
+        listformats(text, "-F ", " or ", [](const exportformat& format) { return format.takesansi; });
         return false;
     }
     if (run.datesgiven && !run.format->takesdates) {

@@ -24,6 +24,7 @@ struct exportstyle {
     bool isodates = false;              // dates as YYYY-MM-DD (--dates=iso)
     std::string_view table;             // the table the rows go into
     bool asciionly = false;             // every character past ASCII escaped: a terminal without UTF-8
+    bool ansi = false;                  // in ANSI's colours (--ansi)
 };
 
 // One export written in a format: made when the export begins, which writes what comes before
@@ -80,6 +81,7 @@ struct exportformat {
     textpolicy texts;               // how it writes the board's texts
     std::string_view defaulttable;  // the table --table names another of; empty: it takes no --table
     bool takesdates;                // whether it takes --dates
+    bool takesansi;                 // whether it takes --ansi
     bool forterminal;               // whether it may go to standard output on a terminal
     // Whether the dialogue's file takes the last one's place whole when it is complete, as every
     // export named with -o does; else it is written in place.

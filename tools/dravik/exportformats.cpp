@@ -1,5 +1,6 @@
 #include "dravik/exportformat.h"
 
+#include "dravik/bulletin.h"
 #include "dravik/csvline.h"
 #include "dravik/htmlpage.h"
 #include "dravik/jsonline.h"
@@ -55,6 +56,7 @@ constexpr exportformat formats[] = {
         .texts = textpolicy::storedorutf8,
         .defaulttable = "",
         .takesdates = true,
+        .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
         .open = openrun<linerun<csvlines>>,
@@ -66,6 +68,7 @@ constexpr exportformat formats[] = {
         .texts = textpolicy::utf8,
         .defaulttable = "",
         .takesdates = false,
+        .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
         .open = openrun<linerun<jsonlines>>,
@@ -77,6 +80,7 @@ constexpr exportformat formats[] = {
         .texts = textpolicy::utf8,
         .defaulttable = defaulttable,
         .takesdates = false,
+        .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
         .open = openrun<linerun<sqllines>>,
@@ -88,6 +92,7 @@ constexpr exportformat formats[] = {
         .texts = textpolicy::utf8,
         .defaulttable = "",
         .takesdates = false,
+        .takesansi = false,
         .forterminal = false,
         .replaceswhole = true,
         .open = openrun<workbookrun>,
@@ -99,9 +104,22 @@ constexpr exportformat formats[] = {
         .texts = textpolicy::utf8,
         .defaulttable = "",
         .takesdates = false,
+        .takesansi = false,
         .forterminal = false,
         .replaceswhole = true,
         .open = openrun<pagerun>,
+    },
+    {
+        .name = "bulletin",
+        .defaultfile = "BULLETIN.TXT",
+        .help = "bulletin (a screen of the top callers and the newest users, for the board to show its callers)",
+        .texts = textpolicy::storedorutf8,
+        .defaulttable = "",
+        .takesdates = false,
+        .takesansi = true,
+        .forterminal = false,
+        .replaceswhole = true,
+        .open = openrun<bulletinrun>,
     },
 };
 

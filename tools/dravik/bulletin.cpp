@@ -1,0 +1,174 @@
+#include "dravik/bulletin.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/cp437.h"
+#include "base/decimal.h"
+#include "vornmisc/vornmisc.h"
+
+namespace vorn {
+
+namespace {
+
+// The colours of --ansi, as ANSI's select-graphic-rendition sequences: the only control
+// sequences a bulletin holds.
+struct colours {
+    std::string_view title, heading, columns, rank, plain;
+};
+constexpr colours ansicolours = {"\x1b[1;33m", "\x1b[1;36m", "\x1b[1;37m", "\x1b[32m", "\x1b[0m"};
+constexpr colours nocolours = {"", "", "", "", ""};
+
+// The widths of a ranked list's columns.
+constexpr std::size_t namewidth = 28, callswidth = 5, citywidth = 20;
+
+struct caller {
+    std::uint16_t number = 0;
+    std::uint16_t times = 0;
+    std::string name, city;   // as stored
+    std::optional<long> day;  // of the last logon, days since 1970
+};
+
+std::optional<long> logonday(std::int32_t packed) {
+    DateTime dt{};
+    UnpackTime(packed, dt);
+    if (!realdate(dt) || !realtime(dt)) return std::nullopt;
+    using namespace std::chrono;
+    return static_cast<long>(
+        sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
+}
+
+std::string dateof(long days) {
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    std::array<char, 10> text{};
+    const auto put = [&](std::size_t at, unsigned value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+    text[4] = text[7] = '-';
+    put(5, unsigned{date.month()}, 2);
+    put(8, unsigned{date.day()}, 2);
+    return std::string(text.data(), text.size());
+}
+
+std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
+
+// value right in width columns.
+std::string right(const std::string& value, std::size_t width) {
+    return std::string(width > value.size() ? width - value.size() : 0, ' ') + value;
+}
+
+}  // namespace
+
+// What the bulletin lists, as the users go by: bounded by the calendar, not by the users.
+struct bulletinrun::listed {
+    long users = 0;
+    std::vector<std::uint32_t> days;  // users by day of last logon, from firstday on
+    long firstday = 3652;             // 1980-01-01, in days since 1970
+    std::vector<caller> top;          // the most calls first
+    std::vector<caller> newest;       // the last users with a name, the last first
+};
+
+namespace {
+
+// A text of the board in the bulletin's form, cut to width columns and filled out to them: the
+// board's own bytes, or UTF-8, and "?" for a byte that would be a control character.
+std::string field(std::string_view stored, std::size_t width, bool utf8) {
+    std::string text;
+    const std::string_view cut = stored.substr(0, width);
+    for (char c : cut) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            text += '?';
+        } else if (b >= 0x80 && utf8) {
+            text += cp437::upperhalf[b - 0x80];
+        } else {
+            text += c;
+        }
+    }
+    return text + std::string(width - cut.size(), ' ');
+}
+
+// The stored text up to its NUL.
+template <typename Text>
+std::string storedof(const Text& text) {
+    return std::string(text.view());
+}
+
+}  // namespace
+
+bulletinrun::bulletinrun(textfile& file, const exportstyle& style)
+    : file_(&file), style_(style), board_(std::make_unique<listed>()) {
+    file.uselineend("\r\n");
+    board_->days.assign(std::size_t{128} * 366, 0);
+}
+
+bulletinrun::~bulletinrun() = default;
+
+void bulletinrun::row(std::uint16_t number, const storeduser& user) {
+    listed& board = *board_;
+    ++board.users;
+    const std::optional<long> day = logonday(user.ludate());
+    if (day) ++board.days[static_cast<std::size_t>(*day - board.firstday)];
+    const std::uint16_t times = user.times();
+    const auto before = [&](const caller& c) { return times != c.times ? times > c.times : number < c.number; };
+    if (board.top.size() < bulletin::ranked || before(board.top.back())) {
+        caller c{number, times, storedof(user.name()), storedof(user.city()), day};
+        board.top.insert(std::find_if(board.top.begin(), board.top.end(), before), std::move(c));
+        if (board.top.size() > bulletin::ranked) board.top.pop_back();
+    }
+    if (!user.name().empty()) {
+        board.newest.insert(board.newest.begin(),
+                            caller{number, times, storedof(user.name()), storedof(user.city()), day});
+        if (board.newest.size() > bulletin::ranked) board.newest.pop_back();
+    }
+}
+
+void bulletinrun::finish() {
+    textfile& file = *file_;
+    const listed& board = *board_;
+    const colours& in = style_.ansi ? ansicolours : nocolours;
+    const bool utf8 = style_.texts == textform::utf8;
+
+    long newest = -1;
+    for (std::size_t d = board.days.size(); d-- > 0;) {
+        if (board.days[d] > 0) {
+            newest = static_cast<long>(d) + board.firstday;
+            break;
+        }
+    }
+    long active = 0;
+    for (long d = newest - 29; newest >= 0 && d <= newest; ++d)
+        if (d >= board.firstday) active += board.days[static_cast<std::size_t>(d - board.firstday)];
+
+    const std::string title = "THE BOARD'S CALLERS";
+    const std::string indent((bulletin::width - title.size()) / 2, ' ');
+    file.writeln();
+    file.writeln(indent, in.title, title, in.plain);
+    file.writeln(indent, in.title, std::string(title.size(), '='), in.plain);
+    file.writeln();
+    file.writeln("  Users: ", number(board.users),
+                 newest >= 0 ? "    Active in the 30 days to " + dateof(newest) + ": " + number(active) : "");
+    const auto list = [&](std::string_view heading, const std::vector<caller>& callers) {
+        file.writeln();
+        file.writeln("  ", in.heading, heading, in.plain);
+        file.writeln("  ", in.columns, "## ", field("Name", namewidth, false), "  ", right("Calls", callswidth), "  ",
+                     field("City", citywidth, false), "  Last logon", in.plain);
+        if (callers.empty()) file.writeln("     none");
+        for (std::size_t i = 0; i < callers.size(); ++i) {
+            const caller& c = callers[i];
+            file.writeln("  ", in.rank, right(number(static_cast<long>(i + 1)), 2), in.plain, " ",
+                         field(c.name, namewidth, utf8), "  ", right(number(c.times), callswidth), "  ",
+                         field(c.city, citywidth, utf8), "  ", c.day ? dateof(*c.day) : std::string("-"));
+        }
+    };
+    list("Top callers", board.top);
+    list("Newest users", board.newest);
+    file.writeln();
+}
+
+}  // namespace vorn
