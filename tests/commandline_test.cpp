@@ -121,9 +121,9 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"--name=A"}, "pellom", "unrecognized option '--name'"},
         {{"A", "B"}, "dravik", "extra operand 'B'"},
         {{"--\x1b[2J"}, "dravik", "unrecognized option '--?[2J'"},  // shown, never obeyed
-        {{"-F", "xml"}, "dravik", "'xml' is not a format: give csv, jsonl, sql, xlsx or html"},
-        {{"--format=CSV"}, "dravik", "'CSV' is not a format: give csv, jsonl, sql, xlsx or html"},
-        {{"-F", "x\x1b[2J"}, "dravik", "'x?[2J' is not a format: give csv, jsonl, sql, xlsx or html"},
+        {{"-F", "xml"}, "dravik", "'xml' is not a format: give csv, jsonl, sql, xlsx, html or bulletin"},
+        {{"--format=CSV"}, "dravik", "'CSV' is not a format: give csv, jsonl, sql, xlsx, html or bulletin"},
+        {{"-F", "x\x1b[2J"}, "dravik", "'x?[2J' is not a format: give csv, jsonl, sql, xlsx, html or bulletin"},
         {{"-Fsql", "--table=1st"},
          "dravik",
          "'1st' is not a plain name: give a letter or _, then letters, digits and _"},
@@ -135,7 +135,12 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"--dates=us"}, "dravik", "'us' is not a form of the dates: give iso"},
         {{"-Fjsonl", "--dates=iso"},
          "dravik",
-         "--dates is for the CSV export: -F jsonl, -F sql, -F xlsx and -F html write real dates and times"},
+         "--dates is for the CSV export: -F jsonl, -F sql, -F xlsx, -F html and -F bulletin write dates of their own"},
+        {{"--ansi", "-Fhtml"}, "dravik", "--ansi colours -F bulletin"},
+        {{"--wait=-1"}, "dravik", "'-1' is not a time: give seconds, 0 to 3600"},
+        {{"--wait=3601"}, "dravik", "'3601' is not a time: give seconds, 0 to 3600"},
+        {{"--least=0"}, "dravik", "'0' is not a number of users: give 1 to 65536"},
+        {{"--least=65537", "all"}, "dravik", "'65537' is not a number of users: give 1 to 65536"},
     };
     for (const Case& c : cases) {
         const auto refused = refusal(c.program, c.words);

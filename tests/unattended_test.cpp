@@ -255,6 +255,32 @@ TEST(Replacement, FullDiskKeepsTheOldExportAndLeavesNoPart) {
 #endif
 }
 
+// --least guards the export against a board that looks smaller than it is: an export of fewer
+// users is refused with status 65 and its own words, the last export kept and nothing left
+// beside it; one of as many is made. It guards a run with KEY that replaces a file, and no other.
+TEST(Replacement, LeastKeepsTheLastExportAgainstASmallerBoard) {
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(300));
+    dir.write("users.csv", oldexport);
+    const runresult refused = run(vorntest::dravik, dir, {"-q", "--least=301", "-o", "users.csv", "all"});
+    EXPECT_EQ(refused.exitcode, 65);
+    EXPECT_EQ(refused.err,
+              "dravik: users.csv: 300 users would be exported, fewer than --least=301: the last export "
+              "stays" +
+                  nl);
+    EXPECT_EQ(dir.read("users.csv"), oldexport);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    const runresult made = run(vorntest::dravik, dir, {"-q", "--least=300", "-o", "users.csv", "all"});
+    EXPECT_EQ(made.exitcode, 0) << made.err;
+    EXPECT_NE(dir.read("users.csv"), oldexport);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--least=5"}, std::vector<std::string>{"--least=5", "-o", "-", "all"}}) {
+        const runresult r = run(vorntest::dravik, dir, args);
+        EXPECT_EQ(r.exitcode, 64);
+        EXPECT_NE(r.err.find("--least keeps the last export of a run with KEY"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need privileges on Windows, and it keeps no POSIX permission bits";

@@ -128,7 +128,7 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
         problemtext text(problem);
         text.ours("--dates is for the CSV export: ");
         listformats(text, "-F ", " and ", [](const exportformat& format) { return !format.takesdates; });
-        text.ours(" write real dates and times");
+        text.ours(" write dates of their own");
         return false;
     }
     return true;
