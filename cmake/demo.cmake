@@ -9,8 +9,16 @@ execute_process(
   COMMAND "${PROGRAM}"
   WORKING_DIRECTORY "${WORKDIR}"
   INPUT_FILE "${WORKDIR}/answer.txt"
-  OUTPUT_VARIABLE console
+  OUTPUT_FILE "${WORKDIR}/console.txt"
   RESULT_VARIABLE code)
+# The console holds the board's names in its own code page 437, as the program writes them into
+# a pipe: shown here as UTF-8, for a terminal of today.
+find_program(ICONV iconv)
+if(ICONV)
+  execute_process(COMMAND "${ICONV}" -f CP437 -t UTF-8 INPUT_FILE "${WORKDIR}/console.txt" OUTPUT_VARIABLE console)
+else()
+  file(READ "${WORKDIR}/console.txt" console)
+endif()
 string(REPLACE "\r" "" console "${console}")
 message("${console}")
 message("(exit code ${code})")

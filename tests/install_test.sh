@@ -39,6 +39,7 @@ for page in man1/sarnet.1 man1/pellom.1 man1/dravik.1 man5/USER.BBS.5; do
   [ -z "$warnings" ] || fail "groff -ww $name: $warnings"
   rendered=$(MANWIDTH=80 man -l "$installed" 2>/dev/null)
   echo "$rendered" | grep -q "^NAME" || fail "man -l $name.gz renders no NAME section"
+  echo "$rendered" | head -1 | grep -q "BSD" && fail "man -l $name.gz is headed a BSD manual: $(echo "$rendered" | head -1)"
   echo "$rendered" | tail -1 | grep -q "^vorn-tools $version .* vorn-tools $version$" \
     || fail "the footer of $name names no package: $(echo "$rendered" | tail -1)"
 done

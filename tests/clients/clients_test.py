@@ -22,6 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pgserver  # noqa: E402
 import vornfile  # noqa: E402
 
 SKIP = 77
@@ -322,73 +323,41 @@ def checklibreoffice(path, workdir, want, check):
         check.equal(row, [shown(v) for v in w], "LibreOffice: user %d" % n)
 
 
-def postgres_binaries():
-    base = "/usr/lib/postgresql"
-    if not os.path.isdir(base):
-        return None
-    for version in sorted(os.listdir(base), reverse=True):
-        bindir = os.path.join(base, version, "bin")
-        if all(os.path.exists(os.path.join(bindir, b)) for b in ("initdb", "pg_ctl", "psql")):
-            return bindir
-    return None
-
-
 def checkpostgresql(dravik, workdir, data, check):
-    bindir = postgres_binaries()
-    if not bindir:
-        skip("no PostgreSQL server is installed here (Debian's postgresql package)")
     sql = os.path.join(workdir, "users.sql")
     export(dravik, workdir, "-F", "sql", "-o", sql, "all")
-    # The server will not run as root: as root, it runs as nobody, in a folder of nobody's.
-    asuser = []
-    if os.geteuid() == 0:
-        runuser = shutil.which("setpriv")
-        if not runuser:
-            skip("the tests run as root, and setpriv is not here to start the server as another user")
-        asuser = [runuser, "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
-    pg = tempfile.mkdtemp(prefix="vornpg-")
-    os.chmod(pg, 0o777)
     os.chmod(workdir, 0o755)
     os.chmod(sql, 0o644)
-    datadir, socketdir = os.path.join(pg, "data"), pg
-    env = dict(os.environ, LC_ALL="C", PGHOST=socketdir, PGUSER="vorn", PGDATABASE="postgres")
-    run = lambda args, **kw: subprocess.run(asuser + args, env=env, capture_output=True, **kw)
     try:
-        init = run([os.path.join(bindir, "initdb"), "-D", datadir, "-A", "trust", "-U", "vorn", "-E", "UTF8",
-                    "--no-sync"])
-        if init.returncode != 0:
-            skip("initdb could not make a cluster here: " + init.stderr.decode(errors="replace")[-300:])
-        start = run([os.path.join(bindir, "pg_ctl"), "-D", datadir, "-w", "-l", os.path.join(pg, "log"), "-o",
-                     "-k %s -c listen_addresses='' -c fsync=off" % socketdir, "start"])
-        if start.returncode != 0:
-            skip("the server could not start here: " + start.stderr.decode(errors="replace")[-300:])
-        psql = os.path.join(bindir, "psql")
-        load = run([psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", sql])
-        check.equal(load.returncode, 0, "psql -f: " + load.stderr.decode(errors="replace")[-500:])
-        query = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
-        check.equal(query.returncode, 0, "the query: " + query.stderr.decode(errors="replace")[-500:])
-        got = [json.loads(line) for line in query.stdout.decode("utf-8").splitlines()]
-        want = expected(data)
-        check.equal(len(got), len(want), "rows")
-        for g, w in zip(got, want):
-            check.equal(g, w, "user %d" % w["number"])
-        types = run([psql, "-X", "-At", "-c", "SELECT pg_typeof(times), pg_typeof(hotkeys), pg_typeof(xp_date) "
-                                              "FROM users LIMIT 1"])
-        check.equal(types.stdout.decode().strip(), "integer|boolean|timestamp without time zone", "column types")
-        # A loader that would read the texts otherwise refuses the file, even one that goes on
-        # after errors: backslashes as escapes, or a client encoding that is not UTF-8. The table
-        # loaded above stays as it was.
-        for name, setting in (("standard_conforming_strings off", {"PGOPTIONS": "-c standard_conforming_strings=off"}),
-                              ("client encoding LATIN1", {"PGCLIENTENCODING": "LATIN1"})):
-            hostile = subprocess.run(asuser + [psql, "-X", "-q", "-f", sql], env=dict(env, **setting),
-                                     capture_output=True)
-            check.equal(hostile.returncode != 0 or b"ERROR" in hostile.stderr, True, name + ": refused")
-            again = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
-            kept = [json.loads(line) for line in again.stdout.decode("utf-8").splitlines()]
-            check.equal(kept == got, True, name + ": the table loaded before is as it was")
-    finally:
-        run([os.path.join(bindir, "pg_ctl"), "-D", datadir, "-m", "immediate", "stop"])
-        shutil.rmtree(pg, ignore_errors=True)
+        with pgserver.server() as (bindir, env, asuser):
+            run = lambda args, **kw: subprocess.run(asuser + args, env=env, capture_output=True, **kw)
+            psql = os.path.join(bindir, "psql")
+            load = run([psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-f", sql])
+            check.equal(load.returncode, 0, "psql -f: " + load.stderr.decode(errors="replace")[-500:])
+            query = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
+            check.equal(query.returncode, 0, "the query: " + query.stderr.decode(errors="replace")[-500:])
+            got = [json.loads(line) for line in query.stdout.decode("utf-8").splitlines()]
+            want = expected(data)
+            check.equal(len(got), len(want), "rows")
+            for g, w in zip(got, want):
+                check.equal(g, w, "user %d" % w["number"])
+            types = run([psql, "-X", "-At", "-c", "SELECT pg_typeof(times), pg_typeof(hotkeys), pg_typeof(xp_date) "
+                                                  "FROM users LIMIT 1"])
+            check.equal(types.stdout.decode().strip(), "integer|boolean|timestamp without time zone", "column types")
+            # A loader that would read the texts otherwise refuses the file, even one that goes on
+            # after errors: backslashes as escapes, or a client encoding that is not UTF-8. The table
+            # loaded above stays as it was.
+            for name, setting in (("standard_conforming_strings off",
+                                   {"PGOPTIONS": "-c standard_conforming_strings=off"}),
+                                  ("client encoding LATIN1", {"PGCLIENTENCODING": "LATIN1"})):
+                hostile = subprocess.run(asuser + [psql, "-X", "-q", "-f", sql], env=dict(env, **setting),
+                                         capture_output=True)
+                check.equal(hostile.returncode != 0 or b"ERROR" in hostile.stderr, True, name + ": refused")
+                again = run([psql, "-X", "-At", "-c", "SELECT row_to_json(u) FROM users u ORDER BY number"])
+                kept = [json.loads(line) for line in again.stdout.decode("utf-8").splitlines()]
+                check.equal(kept == got, True, name + ": the table loaded before is as it was")
+    except pgserver.Unavailable as why:
+        skip(str(why))
 
 
 def main():

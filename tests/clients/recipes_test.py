@@ -13,6 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pgserver  # noqa: E402
 import vornfile  # noqa: E402
 
 
@@ -212,8 +213,10 @@ def main():
         ("SQLite from -F sql", lambda out: lines(out) == ["%d|%s" % (u["number"], u["name"]) for u in busy]),
         ("SQLite from the CSV", lambda out: lines(out) == [str(len(busy))]),
         ("jq", lambda out: lines(out) == ["%d %s" % (u["number"], u["name"]) for u in busy]),
-        ("pandas from JSON Lines", lambda out: len(lines(out)) == len(busy) + 1 and
-         all(u["name"] in out for u in busy)),
+        ("PostgreSQL from -F sql", lambda out: lines(out) == ["%d|%s" % (u["number"], u["name"]) for u in busy]),
+        ("pandas from JSON Lines", lambda out: len(lines(out)) == len(busy) + 2 and
+         all(u["name"] in out for u in busy) and
+         lines(out)[-1] == "last logon: " + max(u["ludate"] for u in users if u["ludate"]).replace("T", " ")),
         ("the CSV with ISO dates", None),
         ("pandas from the CSV", lambda out: sorted(lines(out)) == sorted(u["name"] for u in recent)),
         ("Python's csv", lambda out: lines(out) == [str(len(busy))]),
@@ -238,7 +241,18 @@ def main():
                 skipped += 1
                 continue
             command = ["bash", "-e", "-o", "pipefail", "-c", code] if language == "sh" else [python, "-c", code]
-            run = subprocess.run(command, cwd=work, env=env, capture_output=True)
+            if re.search(r"\bpsql\b", code):
+                # Against a server of the test's own, with the database the recipe names.
+                try:
+                    with pgserver.server("board") as (bindir, pgenv, _):
+                        pgenv["PATH"] = os.pathsep.join([bindir, env["PATH"]])
+                        run = subprocess.run(command, cwd=work, env=pgenv, capture_output=True)
+                except pgserver.Unavailable as why:
+                    print("SKIPPED %s: %s" % (what, why))
+                    skipped += 1
+                    continue
+            else:
+                run = subprocess.run(command, cwd=work, env=env, capture_output=True)
             out = run.stdout.decode("utf-8", errors="replace")
             ok = run.returncode == 0 and (expect is None or expect(out))
             print("%s %s" % ("ok  " if ok else "FAIL", what))
