@@ -66,7 +66,8 @@ std::uint32_t holding(char key, const std::string& file) {
     std::uint32_t count = 0;
     for (std::uint32_t n = 0; n < records; ++n) {
         const std::uint64_t at = n * length + 196 + bit / 8;
-        if (196 + bit / 8 < length && at < file.size() && (static_cast<unsigned char>(file[at]) >> (bit % 8)) & 1)
+        if (196 + bit / 8 < length && at < file.size() &&
+            (static_cast<unsigned char>(file[static_cast<std::size_t>(at)]) >> (bit % 8)) & 1)
             ++count;
     }
     return count;

@@ -143,7 +143,7 @@ void bulletinrun::finish() {
     }
     long active = 0;
     for (long d = newest - 29; newest >= 0 && d <= newest; ++d)
-        if (d >= board.firstday) active += board.days[static_cast<std::size_t>(d - board.firstday)];
+        if (d >= board.firstday) active += static_cast<long>(board.days[static_cast<std::size_t>(d - board.firstday)]);
 
     const std::string title = "THE BOARD'S CALLERS";
     const std::string indent((bulletin::width - title.size()) / 2, ' ');

@@ -77,7 +77,8 @@ std::optional<logon> logonof(std::int32_t packed) {
     UnpackTime(packed, dt);
     if (!realdate(dt) || !realtime(dt)) return std::nullopt;
     using namespace std::chrono;
-    const long day = sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count();
+    const auto day = static_cast<long>(
+        sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
     return logon{day, day * 1440 + dt.Hour * 60 + dt.Min};
 }
 
@@ -395,7 +396,7 @@ void pagerun::finish() {
     const auto activesince = [&](long days) {
         long active = 0;
         for (long d = std::max(oldest, newest - days + 1); dated && d <= newest; ++d)
-            active += counts.days[static_cast<std::size_t>(d - firstday)];
+            active += static_cast<long>(counts.days[static_cast<std::size_t>(d - firstday)]);
         return active;
     };
     file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts.users)),
@@ -421,7 +422,7 @@ void pagerun::finish() {
         std::vector<long> months(static_cast<std::size_t>(lastmonth - firstmonth + 1));
         for (long d = oldest; d <= newest; ++d)
             months[static_cast<std::size_t>(monthof(d) - firstmonth)] +=
-                counts.days[static_cast<std::size_t>(d - firstday)];
+                static_cast<long>(counts.days[static_cast<std::size_t>(d - firstday)]);
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m)
                 logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
@@ -447,7 +448,7 @@ void pagerun::finish() {
                      [&](std::uint16_t a, std::uint16_t b) { return counts.levels[a] > counts.levels[b]; });
     const std::size_t charted = std::min(held.size(), htmlpage::chartedlevels);
     long others = 0;
-    for (std::size_t i = charted; i < held.size(); ++i) others += counts.levels[held[i]];
+    for (std::size_t i = charted; i < held.size(); ++i) others += static_cast<long>(counts.levels[held[i]]);
     held.resize(charted);
     std::sort(held.begin(), held.end(), [](std::uint16_t a, std::uint16_t b) {
         return static_cast<std::int16_t>(a) < static_cast<std::int16_t>(b);

@@ -135,7 +135,7 @@ std::optional<double> serialof(std::int32_t packed) {
     using namespace std::chrono;
     const sys_days day{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}};
     const sys_days epoch{year{1899} / December / std::chrono::day{31}};
-    const long days = (day - epoch).count();
+    const auto days = (day - epoch).count();
     const double seconds = static_cast<double>(dt.Hour * 3600 + dt.Min * 60 + dt.Sec);
     double serial = static_cast<double>(days) + seconds / (60 * 60 * 24);
     if (serial > 59) serial += 1;
