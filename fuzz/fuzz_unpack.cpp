@@ -57,7 +57,7 @@ void checkjson(const vorn::storeduser& user, const std::string& name, const std:
 
 // The user's SQL line: one complete INSERT of a value for every column, with the user's texts.
 void checksql(const vorn::storeduser& user, const std::string& name, const std::string& files) {
-    std::array<char, vorn::sqllinemax> line;
+    std::array<char, vorn::sqllineroom> line;
     const std::string table(vorn::tablenamemax, 'T');
     const std::string_view text(line.data(), vorn::writesqlline(0, user, table, vorn::textform::utf8, line));
     const auto values = vornfuzz::readinsert(text, table);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                stored.ibmchars() == user.ibmchars && stored.bored() == user.bored && stored.more() == user.more &&
                stored.configured() == user.configured && stored.cls() == user.cls);
 
-    std::array<char, vorn::csvlinemax> line;
+    std::array<char, vorn::csvlineroom> line;
     const auto records = vorntest::readcsv(std::string(line.data(), vorn::writecsvline(stored, {}, line)) + "\r\n");
     FUZZ_CHECK(records && records->size() == 1);
     const vorntest::csvrecord& columns = (*records)[0];

@@ -214,7 +214,10 @@ storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
         u.xp_date = dosdate(1996 + pick(3), 1 + pick(12), 1 + pick(28));
         u.xp_mins = static_cast<std::int32_t>(pick(600));
     }
-    u.xkeys = u.priv >= 8 ? 0xFFFFFFFFu : keyset("1") | (nextrandom(r) & nextrandom(r) & nextrandom(r) & 0x7FFFFFFEu);
+    const std::uint32_t keysa = nextrandom(r);
+    const std::uint32_t keysb = nextrandom(r);
+    const std::uint32_t keysc = nextrandom(r);
+    u.xkeys = u.priv >= 8 ? 0xFFFFFFFFu : keyset("1") | (keysa & keysb & keysc & 0x7FFFFFFEu);
     u.lang = static_cast<std::uint8_t>(pick(3));
     u.def_proto = static_cast<std::uint8_t>(pick(6));
     const std::uint32_t up = skewed(20000) * (1u + u.times / 500u);

@@ -16,6 +16,7 @@
 #include "base/shortstring.h"
 #include "base/spanwriter.h"
 #include "base/textform.h"
+#include "base/textscan.h"
 
 namespace vorn {
 namespace {
@@ -80,10 +81,14 @@ TEST(Decimal, WritesWhatTheStandardConversionWrites) {
     for (const int value : {0, 9, 10, 99, 100, 255}) expect(static_cast<std::uint8_t>(value));
     for (const int value : {0, 9999, 10000, 65535}) expect(static_cast<std::uint16_t>(value));
     for (std::uint32_t value = 0; value < 100000; value += 7) expect(value);
+    for (std::uint64_t value = 0; value <= 0xFFFFFFFF; value += 999983) {
+        expect(static_cast<std::uint32_t>(value));
+        expect(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    }
 }
 
 // Every length a search or a copy treats apart (below a word, whole words, a part word after
-// them), with the byte sought or the zero at every place and in none.
+// them), with the zero at every place and in none.
 TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
     std::array<std::uint8_t, 36> bytes;
     for (std::size_t at = 0; at <= bytes.size(); ++at) {
@@ -94,30 +99,12 @@ TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
         EXPECT_EQ(firstzero<21>(bytes.data()), expected(21)) << at;
         EXPECT_EQ(firstzero<16>(bytes.data()), expected(16)) << at;
         EXPECT_EQ(firstzero<5>(bytes.data()), expected(5)) << at;
-        const auto* text = reinterpret_cast<const char*>(bytes.data());
-        for (const std::uint8_t sought : {std::uint8_t{'"'}, std::uint8_t{0xE9}}) {
-            if (at < bytes.size()) bytes[at] = sought;
-            const bool high = sought >= 0x80;
-            // Found only inside the bytes looked at, and a high byte only where asked for.
-            EXPECT_EQ(noneof<36>(text, '"', true), at >= 36) << at;
-            EXPECT_EQ(noneof<36>(text, '"', false), high || at >= 36) << at;
-            EXPECT_EQ(noneof<21>(text, '"', true), at >= 21) << at;
-            EXPECT_EQ(noneof<16>(text, '"', false), high || at >= 16) << at;
-            EXPECT_EQ(noneof<5>(text, '"', true), at >= 5) << at;
-        }
     }
     // A zero with 0x80 bytes on both sides, where a search that carries between bytes errs.
     const std::array<std::uint8_t, 16> high = {0x80, 0x80, 0x01, 0x00, 0x80, 0x80, 0xFF, 0x80,
                                                0x80, 0x00, 0x01, 0x80, 0x80, 0x80, 0x80, 0x80};
     EXPECT_EQ(firstzero<16>(high.data()), 3u);
     EXPECT_EQ(firstzero<8>(high.data() + 4), 5u);
-
-    // Which of eight bytes are not a given one, each of every 256 sets.
-    for (unsigned set = 0; set < 256; ++set) {
-        char eight[8];
-        for (unsigned j = 0; j < 8; ++j) eight[j] = (set >> j) & 1 ? static_cast<char>(0xA0 + j) : ' ';
-        EXPECT_EQ(bytesnot(eight, ' '), set);
-    }
 
     const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz!#$%&()*+-./:;<=>?@";
     for (std::size_t n = 0; n <= source.size(); ++n) {
@@ -126,6 +113,94 @@ TEST(ShortBytes, FindAndCopyExactlyWhatTheGeneralRoutinesDo) {
         EXPECT_EQ(end, target.data() + n);
         EXPECT_EQ(target, source.substr(0, n) + std::string(source.size() + 1 - n, '#')) << n;
     }
+}
+
+// The marks a scan makes, each against the byte it stands for.
+struct scanmarks {
+    const char* name;
+    bool (*marked)(unsigned char);
+};
+constexpr scanmarks markcases[] = {
+    {"quote", [](unsigned char b) { return b == '"'; }},
+    {"past ASCII", [](unsigned char b) { return b >= 0x80; }},
+    {"below 32", [](unsigned char b) { return b < 0x20; }},
+    {"ASCII", [](unsigned char b) { return b < 0x80; }},
+    {"unprintable", [](unsigned char b) { return b < 0x20 || b >= 0x7F; }},
+};
+
+template <typename Chunk>
+typename Chunk::marks marksof(std::size_t which, const Chunk& c) {
+    switch (which) {
+        case 0: return c.equal('"');
+        case 1: return c.high();
+        case 2: return c.template below<0x20>();
+        case 3: return c.template below<128>();
+        default: return c.unprintable();
+    }
+}
+
+// Every byte value under every test, at every place of every chunk.
+template <typename Chunk>
+void expectmarksofeverybyte() {
+    for (std::size_t which = 0; which < std::size(markcases); ++which) {
+        for (unsigned value = 0; value < 256; ++value) {
+            for (std::size_t at = 0; at < Chunk::width; ++at) {
+                // The other bytes are neighbours that a test carrying between bytes would upset.
+                std::array<char, Chunk::width> bytes;
+                bytes.fill(static_cast<char>(value ^ 0x80));
+                bytes[at] = static_cast<char>(value);
+                const std::uint32_t bits = marksof(which, Chunk::load(bytes.data())).bits();
+                EXPECT_EQ((bits >> at) & 1, markcases[which].marked(static_cast<unsigned char>(value)) ? 1u : 0u)
+                    << markcases[which].name << " " << value << " at " << at;
+            }
+        }
+    }
+}
+
+// A field of N bytes with Room readable: its end at every place and none, a marked byte at every
+// place and none (before its end, at it, after it), and marked bytes and no zero past the
+// field, which count for nothing.
+template <typename Chunk, std::size_t N, std::size_t Room>
+void expectscans() {
+    std::array<char, Room> field;
+    for (std::size_t end = 0; end <= N; ++end) {
+        for (std::size_t mark = 0; mark <= N; ++mark) {
+            std::fill(field.begin(), field.end(), '"');
+            std::fill(field.begin(), field.begin() + N, 'a');
+            if (mark < N) field[mark] = '"';
+            if (end < N) field[end] = '\0';
+            const textscan scan = scantext<N, Room, Chunk>(field.data(), [](const auto& c) { return c.equal('"'); });
+            EXPECT_EQ(scan.length, end) << N << " " << Room << " end " << end << " mark " << mark;
+            EXPECT_EQ(scan.marked, mark < end) << N << " " << Room << " end " << end << " mark " << mark;
+            EXPECT_EQ((textlength<N, Room, Chunk>(field.data())), end) << N << " " << Room << " end " << end;
+        }
+    }
+}
+
+template <typename Chunk>
+void expectscansofeverysize() {
+    expectscans<Chunk, 1, 1>();
+    expectscans<Chunk, 5, 5>();
+    expectscans<Chunk, 10, 16>();
+    expectscans<Chunk, 15, 20>();
+    expectscans<Chunk, 21, 168>();
+    expectscans<Chunk, 36, 36>();
+    expectscans<Chunk, 36, 240>();
+    expectscans<Chunk, 64, 64>();
+}
+
+TEST(TextScan, AWordAtATimeMarksExactlyTheBytesItsTestsName) {
+    expectmarksofeverybyte<wordchunk>();
+    expectscansofeverysize<wordchunk>();
+}
+
+TEST(TextScan, AVectorAtATimeMarksExactlyTheBytesItsTestsName) {
+#if defined(__SSE2__)
+    expectmarksofeverybyte<vectorchunk>();
+    expectscansofeverysize<vectorchunk>();
+#else
+    GTEST_SKIP() << "no SSE2 on this machine: its scans go a word at a time";
+#endif
 }
 
 TEST(SpanWriter, TextFormsAppendAllOrNothing) {

@@ -14,7 +14,7 @@ invent::storeduser sampleuser() { return vorntest::exampleuser(); }
 using vorntest::packed;
 
 std::string line(const invent::storeduser& stored, textform form = textform::stored, bool isodates = false) {
-    std::array<char, csvlinemax> buffer;
+    std::array<char, csvlineroom> buffer;
     return std::string(buffer.data(), writecsvline(packed(stored), {form, isodates}, buffer));
 }
 

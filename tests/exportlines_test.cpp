@@ -29,7 +29,7 @@ std::string json(const invent::storeduser& stored, std::uint16_t number = 7) {
 
 std::string sql(const invent::storeduser& stored, std::string_view table = "users", textform form = textform::utf8,
                 std::uint16_t number = 7) {
-    std::array<char, sqllinemax> line;
+    std::array<char, sqllineroom> line;
     return std::string(line.data(), writesqlline(number, packed(stored), table, form, line));
 }
 
@@ -237,28 +237,58 @@ TEST(ExportFormats, EachRecordIsWholeAndItsRunWritesTheWidestUsers) {
     }
 }
 
+// The page of one user, number 65535, as the format writes it.
+std::string pageof(const invent::storeduser& user) {
+    const exportformat* page = nullptr;
+    for (const exportformat& format : exportformats())
+        if (format.name == "html") page = &format;
+    if (page == nullptr) return "";
+    vorntest::memoutputfiles exports;
+    std::array<char, 65536> buffer;
+    {
+        textfile file(exports, {"OUT"}, "USER.BBS", 0, buffer);
+        const exportstyle style{textform::utf8, false, "", false};
+        runroom room;
+        formatrun& run = page->open(room, file, style);
+        run.row(65535, packed(user));
+        run.finish();
+        file.close();
+    }
+    return exports.contents("OUT");
+}
+
 // The page's texts: in an element or an attribute, and within its script's data, nothing of a
-// user's text can end what holds it or begin markup.
+// user's text can end what holds it or begin markup; the board's bytes past ASCII and its
+// control bytes are code page 437's characters and glyphs there.
 TEST(HtmlPage, TextsCannotLeaveWhatHoldsThem) {
     const struct {
-        std::string text, inelement, inscript;
-    } cases[] = {
-        {"</script><img src=x onerror=alert(1)>", "&lt;/script&gt;&lt;img src=x onerror=alert(1)&gt;",
-         "\"\\u003c/script\\u003e\\u003cimg src=x onerror=alert(1)\\u003e\""},
-        {"\"'&amp;", "&quot;&#39;&amp;amp;", "\"\\\"'\\u0026amp;\""},
+        std::string text, inelement;
+    } elements[] = {
+        {"</script><img src=x onerror=alert(1)>", "&lt;/script&gt;&lt;img src=x onerror=alert(1)&gt;"},
+        {"\"'&amp;", "&quot;&#39;&amp;amp;"},
         {"a\xE2\x80\xA8"
          "b\xE2\x80\xA9"
          "c\\",
          "a\xE2\x80\xA8"
          "b\xE2\x80\xA9"
-         "c\\",
-         "\"a\\u2028b\\u2029c\\\\\""},
-        {"\x01\x7F", "\x01\x7F", "\"\\u0001\\u007f\""},
-        {"", "", "\"\""},
+         "c\\"},
+        {"\x01\x7F", "\x01\x7F"},
+        {"", ""},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(htmlpage::htmltext(c.text), c.inelement) << c.text;
-        EXPECT_EQ(htmlpage::scriptstring(c.text), c.inscript) << c.text;
+    for (const auto& c : elements) EXPECT_EQ(htmlpage::htmltext(c.text), c.inelement) << c.text;
+
+    const struct {
+        std::string stored, inscript;
+    } rows[] = {
+        {"</script><img onerror=alert(1)>", "\"\\u003c/script\\u003e\\u003cimg onerror=alert(1)\\u003e\""},
+        {"\"'&amp;", "\"\\\"'\\u0026amp;\""},
+        {"c\\", "\"c\\\\\""},
+        {"\x01\x7F\xE2\x80\xA8", "\"\xE2\x98\xBA\xE2\x8C\x82\xCE\x93\xC3\x87\xC2\xBF\""},
+    };
+    for (const auto& c : rows) {
+        invent::storeduser u = vorntest::exampleuser();
+        u.name = c.stored;
+        EXPECT_NE(pageof(u).find("[65535," + c.inscript + ","), std::string::npos) << c.stored;
     }
 }
 

@@ -69,8 +69,11 @@ const std::map<std::string, std::string> libraryheaders = {
 
 // Whether an angled include reaches the operating system: a system header (<unistd.h>,
 // <sys/stat.h>, <windows.h>) or a standard header that reads, writes, waits or asks the system
-// for what only it has (files, streams, threads, clocks that sleep, randomness, signals).
+// for what only it has (files, streams, threads, clocks that sleep, randomness, signals). The
+// compiler's headers of the machine's vector instructions reach nothing.
 bool reachesthesystem(const std::string& header) {
+    static const std::set<std::string> instructions = {"emmintrin.h"};
+    if (instructions.count(header) > 0) return false;
     static const std::set<std::string> standard = {
         "filesystem", "fstream", "iostream",           "istream", "ostream", "cstdio", "random", "thread",
         "future",     "mutex",   "condition_variable", "csignal", "ctime"};

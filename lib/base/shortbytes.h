@@ -1,6 +1,6 @@
 // Short runs of bytes, searched and copied without a call to the general routines: the texts
-// of a record are short and of known size, and an export searches seven of them a user and
-// copies a dozen words. Searches go eight bytes at a time in a 64-bit word.
+// of a record are short and of known size, and an export copies a dozen words a user. Searches
+// go eight bytes at a time in a 64-bit word.
 #pragma once
 
 #include <array>
@@ -56,51 +56,6 @@ std::size_t firstzero(const std::uint8_t* bytes) {
         }
         return N;
     }
-}
-
-// Whether none of bytes[0, N) is c and, with highbit, none is 128 or more: eight bytes at a
-// time, the last eight overlapping those before them, with no branch but the loop's, which the
-// compiler unrolls.
-template <std::size_t N>
-bool noneof(const char* bytes, char c, bool highbit) {
-    using namespace bytescandetail;
-    if constexpr (N < 8) {
-        bool found = false;
-        for (std::size_t i = 0; i < N; ++i)
-            found |= bytes[i] == c || (highbit && static_cast<unsigned char>(bytes[i]) >= 0x80);
-        return !found;
-    } else {
-        const std::uint64_t pattern = ones * static_cast<unsigned char>(c);
-        const std::uint64_t high = highbit ? ~lows : 0;
-        std::uint64_t found = 0;
-        const auto look = [&](std::size_t at) {
-            const std::uint64_t word = load(bytes + at);
-            found |= zerobytes(word ^ pattern) | (word & high);
-        };
-        for (std::size_t at = 0; at + 8 <= N; at += 8) look(at);
-        if constexpr (N % 8 != 0) look(N - 8);
-        return found == 0;
-    }
-}
-
-// For the eight bytes at at, the set of those that are not c: bit j for byte j.
-inline unsigned bytesnot(const char* at, char c) {
-    using namespace bytescandetail;
-    // Read as little-endian on every machine, so that byte j stands at bits 8j to 8j + 7.
-    std::uint64_t word = 0;
-    for (std::size_t i = 8; i-- > 0;) word = (word << 8) | static_cast<unsigned char>(at[i]);
-    const std::uint64_t others = ~zerobytes(word ^ (ones * static_cast<unsigned char>(c))) & ~lows;
-    // Bit 8j + 7 of others is byte j's; shifted down to bit 8j, the product gathers bit j of
-    // every byte into the top byte, and no two products meet in it.
-    return static_cast<unsigned>(((others >> 7) * 0x0102040810204080ull) >> 56);
-}
-
-// Whether every byte of text is one that set marks: one look a byte, with no branch, which for
-// a short text is cheaper than stopping at the first that is not.
-inline bool everybytein(const std::array<bool, 256>& set, std::string_view text) {
-    bool all = true;
-    for (char c : text) all &= set[static_cast<unsigned char>(c)];
-    return all;
 }
 
 // Copies text to at and returns the end of the copy: the general copy, for texts longer than

@@ -91,11 +91,16 @@ void bufwriter::taken(std::size_t count) {
         }
     }
     out_ += count;
+    laststart_ = nounit;
+    if (count == used_) {  // all of it, as a file takes it: nothing to move
+        used_ = 0;
+        unitends_.reset();
+        return;
+    }
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(count),
               buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.begin());
     used_ -= count;
     unitends_ >>= count;
-    laststart_ = nounit;
 }
 
 }  // namespace vorn

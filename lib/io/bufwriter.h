@@ -55,7 +55,7 @@ public:
     // start of room, a std::span<char, Max>, and returns how many it wrote; the line end (CR LF,
     // or one or two bytes of another) follows as part of the same unit.
     template <std::size_t Max, typename Build>
-    [[nodiscard]] std::error_code buildline(Build&& build, std::string_view end = "\r\n") {
+    [[nodiscard, gnu::always_inline]] std::error_code buildline(Build&& build, std::string_view end = "\r\n") {
         constexpr std::size_t unitmax = Max + 2;
         if (unitmax > buffer_.size() - used_) {
             if (std::error_code error = flush()) return error;
@@ -68,8 +68,12 @@ public:
         laststart_ = used_;
         const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
         used_ += length;
-        for (char c : end.substr(0, 2)) buffer_[used_++] = c;
-        unitends_.set(used_ - 1);
+        // Both bytes of the room kept for the end are written, the end's own counted.
+        const std::size_t endlength = std::min<std::size_t>(end.size(), 2);
+        buffer_[used_] = endlength > 0 ? end[0] : '\0';
+        buffer_[used_ + 1] = endlength > 1 ? end[1] : '\0';
+        used_ += endlength;
+        if (used_ > 0) unitends_[used_ - 1] = true;
         return {};
     }
 

@@ -11,6 +11,12 @@
 
 namespace vorn {
 
+// What one look at an open file tells: its size and its change stamp, each where it can be told.
+struct filelook {
+    std::optional<std::uint64_t> size;
+    std::optional<std::uint64_t> stamp;
+};
+
 // An open file, read at any offset while other processes may go on writing it.
 class inputfile {
 public:
@@ -26,6 +32,8 @@ public:
     // value, on systems whose file times are fine enough to tell (see the README). Nothing where
     // there is none; then a reader has only its reads to compare.
     virtual std::optional<std::uint64_t> changestamp() { return std::nullopt; }
+    // The size and the change stamp at one look: one call to the system where it gives both.
+    virtual filelook look() { return {size(), changestamp()}; }
     // Closes the file and releases the object. Called by inputfileptr only.
     virtual void release() noexcept = 0;
 

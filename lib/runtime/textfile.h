@@ -55,6 +55,11 @@ public:
     void buildline(Build&& build) {
         if (std::error_code error = writer_.buildline<Max>(build, lineend_)) fail(error, ioop::write, at::write);
     }
+    // The same for a writer whose line end, the file's, is known at compile time: a line a row.
+    template <std::size_t Max, typename Build>
+    [[gnu::always_inline]] void buildline(Build&& build, std::string_view lineend) {
+        if (std::error_code error = writer_.buildline<Max>(build, lineend)) fail(error, ioop::write, at::write);
+    }
 
     // The bytes handed in so far: where the next write goes in the file.
     std::uint64_t written() const { return writer_.bytesin(); }

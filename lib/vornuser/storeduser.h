@@ -9,33 +9,45 @@
 #include <span>
 #include <string_view>
 
-#include "base/shortbytes.h"
+#include "base/textscan.h"
 #include "vornuser/userbuf.h"
 #include "vornuser/usertype.h"
 
 namespace vorn {
 
 // A text field in place: its Size bytes, of which the text is those before the first NUL (all
-// of them when there is none). Every byte from 1 to 255 is taken as it is.
-template <std::size_t Size>
+// of them when there is none), and Room bytes in all that may be read from its start (the field
+// and what follows it in the record). Every byte from 1 to 255 is taken as it is. Nothing is
+// looked at until asked: a writer that scans the text for bytes of its own (scan) learns its
+// length in the same pass.
+template <std::size_t Size, std::size_t Room = Size>
 class storedtext {
 public:
+    static_assert(Room >= Size);
     static constexpr std::size_t capacity = Size;
 
-    explicit storedtext(std::span<const std::uint8_t, Size> bytes)
-        : bytes_(reinterpret_cast<const char*>(bytes.data())), length_(firstzero<Size>(bytes.data())) {}
+    explicit storedtext(std::span<const std::uint8_t, Room> bytes)
+        : bytes_(reinterpret_cast<const char*>(bytes.data())) {}
 
-    std::size_t size() const { return length_; }
-    bool empty() const { return length_ == 0; }
-    std::string_view view() const { return {bytes_, length_}; }
+    std::size_t size() const { return textlength<Size, Room>(bytes_); }
+    bool empty() const { return bytes_[0] == '\0'; }
+    std::string_view view() const { return {bytes_, size()}; }
+    // The text's length, and whether marks marks a byte of it, in one pass (see scantext).
+    template <typename Marks>
+    textscan scan(Marks marks) const {
+        return scantext<Size, Room>(bytes_, marks);
+    }
     // All Size bytes of the field, of which the first size() are the text: for a copy of a known
-    // size, and for looks that only send a text the slower way when they find something past it.
+    // size.
     std::span<const char, Size> storage() const { return std::span<const char, Size>(bytes_, Size); }
 
 private:
     const char* bytes_;
-    std::size_t length_;
 };
+
+// The text field F of a record, with the rest of the record as its room.
+template <fieldspan F>
+using fieldtext = storedtext<F.size, userbufsize - F.offset>;
 
 // For each byte i of the key set and each value of it, the eight characters of keys 8i to
 // 8i + 7: the key's letter where its bit is on, else a blank. Four lookups instead of 32 bit
@@ -58,12 +70,12 @@ class storeduser {
 public:
     explicit storeduser(recordbytes record) : record_(record) {}
 
-    storedtext<userbuf::name.size> name() const { return text<userbuf::name>(); }
-    storedtext<userbuf::city.size> city() const { return text<userbuf::city>(); }
-    storedtext<userbuf::alias.size> alias() const { return text<userbuf::alias>(); }
-    storedtext<userbuf::phone.size> phone() const { return text<userbuf::phone>(); }
-    storedtext<userbuf::msg.size> msg() const { return text<userbuf::msg>(); }
-    storedtext<userbuf::files.size> files() const { return text<userbuf::files>(); }
+    fieldtext<userbuf::name> name() const { return text<userbuf::name>(); }
+    fieldtext<userbuf::city> city() const { return text<userbuf::city>(); }
+    fieldtext<userbuf::alias> alias() const { return text<userbuf::alias>(); }
+    fieldtext<userbuf::phone> phone() const { return text<userbuf::phone>(); }
+    fieldtext<userbuf::msg> msg() const { return text<userbuf::msg>(); }
+    fieldtext<userbuf::files> files() const { return text<userbuf::files>(); }
 
     std::uint16_t times() const { return load_le16(field<userbuf::times>(record_)); }
     std::uint8_t help() const { return load_u8(field<userbuf::help>(record_)); }
@@ -109,8 +121,8 @@ public:
 
 private:
     template <fieldspan F>
-    storedtext<F.size> text() const {
-        return storedtext<F.size>(field<F>(record_));
+    fieldtext<F> text() const {
+        return fieldtext<F>(record_.subspan<F.offset>());
     }
     template <fieldspan F>
     bool bit(unsigned k) const {

@@ -109,7 +109,8 @@ public:
         inputfileptr opened = source().open(path_ ? path_ : userfilename.data(), openerror_);
         if (!opened) return false;
         openerror_.clear();
-        lastopen_ = {true, opened->size().value_or(0), opened->changestamp().value_or(0)};
+        const filelook first = opened->look();
+        lastopen_ = {true, first.size.value_or(0), first.stamp.value_or(0)};
         if (userrecsize_ == 0) {
             if (std::error_code error = determinestride(*opened)) {
                 openerror_ = error;
@@ -119,10 +120,12 @@ public:
         }
         // A board that writes its file back in one write has done so before the size is taken.
         opened->awaitwrites();
-        openedsize_ = opened->size().value_or(0);
+        const filelook settled = opened->look();
+        openedsize_ = settled.size.value_or(0);
         largestsize_ = openedsize_;
         runlargest_ = std::max(runlargest_, openedsize_);
-        openedstamp_ = opened->changestamp();
+        openedstamp_ = settled.stamp;
+        lastlook_ = settled;
         openedat_ = std::chrono::steady_clock::now().time_since_epoch();
         readonwaited_ = {};
         shrank_ = grew_ = fewer_ = false;
@@ -134,13 +137,24 @@ public:
 
     void close() {
         file_.reset();
+        lastlook_.reset();
         block_.count = 0;
         pending_ = {};
     }
 
     std::optional<recordbytes> read(std::uint16_t n) {
-        readerror_.clear();
+        if (readerror_) readerror_.clear();
         return file_ ? fromblock(n) : alone(n);
+    }
+
+    // User n, and the users read ahead with it.
+    recordrun readrun(std::uint16_t n) {
+        const std::optional<recordbytes> record = read(n);
+        if (!record) return {};
+        if (!file_) return recordrun(record->data(), 1, userbufsize, nullptr);
+        const std::size_t length = recordlength();
+        return recordrun(block_.bytes.data() + std::size_t{n - block_.first} * length, block_.first + block_.count - n,
+                         length, &padded_);
     }
 
     // Why what was read since the open cannot stand as the file's whole: a read that failed, a
@@ -195,7 +209,8 @@ private:
         inputfileptr watched = source().open(path_ ? path_ : userfilename.data(), ignored);
         if (!watched) return {};
         watched->awaitwrites();
-        const look now{true, watched->size().value_or(0), watched->changestamp().value_or(0)};
+        const filelook seen = watched->look();
+        const look now{true, seen.size.value_or(0), seen.stamp.value_or(0)};
         runlargest_ = std::max(runlargest_, now.size);
         return now;
     }
@@ -334,8 +349,7 @@ private:
 
     // Notes a file found shorter than it has been since it was opened: the board truncated it to
     // write it anew, and the records read before and after belong to different files.
-    void checksize() {
-        const std::optional<std::uint64_t> size = file_->size();
+    void checksize(std::optional<std::uint64_t> size) {
         if (!size) return;
         if (*size < largestsize_) shrank_ = true;
         largestsize_ = std::max(largestsize_, *size);
@@ -346,14 +360,15 @@ private:
     // before the first read and the look after the second, and the reads agree, the block
     // stands as read. Else the records the two reads disagree on are settled on their own.
     // False when not even record first is whole; a record that cannot be settled ends the block
-    // before it.
+    // before it. The look before is the last one taken, after the block before or at the open:
+    // it came before this block's reads, which is all it must, and it saves a look a block.
     bool readblock(std::uint32_t first) {
         const std::size_t length = recordlength(), wanted = recordwanted();
         const auto most = static_cast<std::uint32_t>(blocksize / length);
         const std::size_t span = std::size_t{most} * length;
         block_.count = 0;
-        checksize();
-        const std::optional<std::uint64_t> before = file_->changestamp();
+        const filelook before = lastlook_ ? *lastlook_ : file_->look();
+        checksize(before.size);
         const ioresult read = file_->readat(recordoffset(first), {block_.bytes.data(), span});
         if (read.error) {
             readerror_ = read.error;
@@ -365,7 +380,8 @@ private:
             readerror_ = check.error;
             return false;
         }
-        const bool unchanged = before && before == file_->changestamp();
+        lastlook_ = file_->look();
+        const bool unchanged = before.stamp && before.stamp == lastlook_->stamp;
 
         std::uint32_t count = std::min(wholerecords(read.count, most), wholerecords(check.count, most));
         // A write begun before the first look may have ended in between: then the reads differ.
@@ -449,6 +465,7 @@ private:
     std::uint64_t runlargest_ = 0;                        // the most it held at any look of the run
     look lastopen_;                                       // the file when it was last opened
     std::optional<std::uint64_t> openedstamp_;            // its change stamp when it was opened
+    std::optional<filelook> lastlook_;                    // the last look at it, for the next block
     std::chrono::steady_clock::duration openedat_{};      // when it was opened, on the steady clock
     std::chrono::steady_clock::duration readonwaited_{};  // waited at the file's end since it was opened
     bool shrank_ = false;                                 // found shorter than that since
@@ -494,6 +511,8 @@ bool readvornuser(std::uint16_t n, usertype& user) {
 }
 
 bool userrecordready(std::uint16_t n) { return reader.ready(n); }
+
+recordrun readvornrecords(std::uint16_t n) { return reader.readrun(n); }
 
 bool closevornuser() {
     reader.close();

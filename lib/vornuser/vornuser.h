@@ -5,7 +5,9 @@
 // closevornuser. A readvornuser while the file is closed opens it, reads and closes it again.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -61,6 +63,34 @@ enum class quietness {
 
 // Whether user n is read ahead already, so that reading it reads nothing from the file.
 bool userrecordready(std::uint16_t n);
+
+// Users n on as readvornrecord reads them, as many as were read ahead with user n: a scan
+// takes them in one go. record(i) is user n + i's stored bytes, valid until the next read or
+// close (a record of a short stride is copied, zeros after it, to one place for each call).
+class recordrun {
+public:
+    recordrun() = default;
+    recordrun(const std::uint8_t* first, std::uint32_t count, std::size_t length, userbuftype* padded)
+        : first_(first), count_(count), length_(length), padded_(padded) {}
+
+    std::uint32_t size() const { return count_; }
+    recordbytes record(std::uint32_t i) const {
+        const std::uint8_t* at = first_ + std::size_t{i} * length_;
+        if (length_ >= userbufsize) return recordbytes(at, userbufsize);
+        std::copy_n(at, length_, padded_->bytes.begin());
+        std::fill(padded_->bytes.begin() + static_cast<std::ptrdiff_t>(length_), padded_->bytes.end(), std::uint8_t{0});
+        return padded_->bytes;
+    }
+
+private:
+    const std::uint8_t* first_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::size_t length_ = 0;  // a record's stored bytes, and the step from one to the next
+    userbuftype* padded_ = nullptr;
+};
+
+// The run of users from n on; an empty run when user n cannot be read, as readvornrecord.
+[[nodiscard]] recordrun readvornrecords(std::uint16_t n);
 
 // Closes the file if it is open, and drops the records read ahead. Always true.
 bool closevornuser();

@@ -2,6 +2,7 @@
 // that cannot be read whole, with the file held open, and the two count lines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "frame/program.h"
@@ -29,8 +30,9 @@ std::uint64_t unreadrecords();
 
 // Calls report(number, record) with the user number and the stored bytes of every user that
 // select(record) takes, for the caller to unpack what it shows. Before each read of the file,
-// what the console has waiting goes to the screen. Ctrl-C ends the scan with breakrequest, a request to
-// end with endrequest; the user file is closed on every way out.
+// what the console has waiting goes to the screen. The users read ahead together are taken in
+// one go: Ctrl-C ends the scan with breakrequest, a request to end with endrequest, before the
+// next of them (a few hundred users at most); the user file is closed on every way out.
 template <typename Select, typename Report>
 scanresult scanusers(console& con, Select&& select, Report&& report) {
     scanresult result;
@@ -40,15 +42,19 @@ scanresult scanusers(console& con, Select&& select, Report&& report) {
     if (!result.opened) return result;
     while (result.scanned < userlimit) {
         console::checkinterruption();
-        const auto n = static_cast<std::uint16_t>(result.scanned);
-        if (!userrecordready(n)) con.showpending();
-        const std::optional<recordbytes> record = readvornrecord(n);
-        if (!record) break;
-        if (select(*record)) {
-            report(n, *record);
-            ++result.reported;
+        const auto first = static_cast<std::uint16_t>(result.scanned);
+        if (!userrecordready(first)) con.showpending();
+        const recordrun run = readvornrecords(first);
+        if (run.size() == 0) break;
+        const std::uint32_t count = std::min(run.size(), userlimit - result.scanned);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const recordbytes record = run.record(i);
+            if (select(record)) {
+                report(static_cast<std::uint16_t>(first + i), record);
+                ++result.reported;
+            }
         }
-        ++result.scanned;
+        result.scanned += count;
     }
     if (result.scanned == userlimit) result.unread = unreadrecords();
     result.fault = userfilefault();

@@ -130,23 +130,18 @@ constexpr paddedword padded(std::string_view word) {
     return out;
 }
 
-// The word of every value of a stored byte, as word gives it. Made at the first use: the words
-// are the board's functions' own, and nothing is registered to run at exit.
-inline std::array<paddedword, 256> wordsofbytes(std::string_view (*word)(std::uint16_t)) {
+// The word of every value of a stored byte, as word gives it.
+constexpr std::array<paddedword, 256> wordsofbytes(std::string_view (*word)(std::uint16_t)) {
     std::array<paddedword, 256> table{};
     for (std::size_t value = 0; value < table.size(); ++value)
         table[value] = padded(word(static_cast<std::uint16_t>(value)));
     return table;
 }
+inline constexpr auto helpwords = wordsofbytes(help);
+inline constexpr auto videowords = wordsofbytes(video);
 
-inline const paddedword& helpword(std::uint8_t level) {
-    static const std::array<paddedword, 256> table = wordsofbytes(help);
-    return table[level];
-}
-inline const paddedword& videoword(std::uint8_t mode) {
-    static const std::array<paddedword, 256> table = wordsofbytes(video);
-    return table[mode];
-}
+inline const paddedword& helpword(std::uint8_t level) { return helpwords[level]; }
+inline const paddedword& videoword(std::uint8_t mode) { return videowords[mode]; }
 // The privilege levels' words by the level, entry 0 none: the level as access reads it.
 inline constexpr auto accesswords = [] {
     std::array<paddedword, accessref.size() + 1> table{};
@@ -276,9 +271,12 @@ inline constexpr std::size_t csvcolumns = csvcolumnlist.size();
 // Hands the value of each column that Test takes, in the table's order, to out, with the
 // column's place among those taken: out.value<Type, Place>(value), where value is, by Type,
 // an integer, a storedtext, the key set, a paddedword, a bool, a packed date-time, or 0 for a
-// blank. Unrolled at compile time: each format's row is as if written out by hand.
+// blank. Unrolled at compile time: each format's row is as if written out by hand. The stored
+// user is copied, so that the record's place stays in a register while the row is written (a
+// write of a char could change it, for all the compiler knows).
 template <bool (*Test)(const column&), typename Out>
-[[gnu::always_inline]] inline void eachvalue(std::uint16_t number, const storeduser& user, Out& out) {
+[[gnu::always_inline]] inline void eachvalue(std::uint16_t number, const storeduser& stored, Out& out) {
+    const storeduser user = stored;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         constexpr std::array<bool, sizeof...(I)> taken{Test(allcolumns[I])...};
         constexpr auto place = [](std::size_t i) {

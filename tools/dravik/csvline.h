@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/decimal.h"
 #include "base/spanwriter.h"
 #include "base/textform.h"
 #include "dravik/columns.h"
@@ -58,8 +59,10 @@ constexpr std::size_t line() {
 }
 }  // namespace csvwidth
 
-// The longest line a user can give, without its line end.
+// The longest line a user can give, without its line end; and the room a line is written in,
+// which copies of a known size may run past it into.
 inline constexpr std::size_t csvlinemax = csvwidth::line();
+inline constexpr std::size_t csvlineroom = csvlinemax + decimalslack;
 
 // How a line is written: its texts' form, and its dates as YYYYMMDD or, with isodates, as
 // YYYY-MM-DD (empty where the date is no real date).
@@ -72,6 +75,6 @@ struct csvform {
 // length. Texts are quoted, in the given form, with each double quote inside doubled so that
 // the line parses as 38 columns; the password column is always empty. The line is never cut,
 // however long the texts are.
-std::size_t writecsvline(const storeduser& user, csvform form, std::span<char, csvlinemax> line);
+std::size_t writecsvline(const storeduser& user, csvform form, std::span<char, csvlineroom> line);
 
 }  // namespace vorn

@@ -15,7 +15,7 @@ namespace {
 // The formats whose rows are lines (see linerun.h).
 struct csvlines {
     static constexpr std::string_view lineend = "\r\n";
-    static constexpr std::size_t lineroom = csvlinemax;
+    static constexpr std::size_t lineroom = csvlineroom;
     static void head(textfile& file, const exportstyle&) { file.writeln(csvheader); }
     static std::size_t line(std::uint16_t, const storeduser& user, const exportstyle& style,
                             std::span<char, lineroom> line) {
@@ -37,7 +37,7 @@ struct jsonlines {
 
 struct sqllines {
     static constexpr std::string_view lineend = "\n";
-    static constexpr std::size_t lineroom = sqllinemax;
+    static constexpr std::size_t lineroom = sqllineroom;
     static void head(textfile& file, const exportstyle& style) {
         sqlpreamble(style.table, [&](const auto&... pieces) { file.writeln(pieces...); });
     }

@@ -20,7 +20,6 @@
 namespace vorn {
 
 using htmlpage::htmltext;
-using htmlpage::scriptstring;
 
 namespace {
 
@@ -60,11 +59,6 @@ constexpr std::array<scriptbyte, 256> scriptbytes = [] {
     }
     return table;
 }();
-constexpr std::array<bool, 256> asisinscript = [] {
-    std::array<bool, 256> table{};
-    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
-    return table;
-}();
 
 // Days since 1970-01-01 of the packed date-time's day, and its minutes since 1970; nothing where
 // it is no real date and time.
@@ -79,12 +73,12 @@ std::optional<logon> logonof(std::int32_t packed) {
     using namespace std::chrono;
     const auto day = static_cast<long>(
         sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
-    return logon{day, day * 1440 + dt.Hour * 60 + dt.Min};
+    return logon{day, day * 1440 + long{dt.Hour} * 60 + dt.Min};
 }
 
 // The days a DOS date can name, 1980-01-01 on, by which the page counts the last logons.
 constexpr long firstday = 3652;  // 1980-01-01, in days since 1970-01-01
-constexpr std::size_t dosdays = 128 * 366;
+constexpr std::size_t dosdays = std::size_t{128} * 366;
 
 // The most digits of a logon's minutes since 1970 (2107's are ten).
 constexpr std::size_t minutewidth = 10;
@@ -102,10 +96,14 @@ public:
             at_.decimal(v);
         } else if constexpr (Type == columntype::text) {
             at_.put('"');
-            if (everybytein(asisinscript, v.view())) {
-                at_.whole(v);
+            const textscan scan = v.scan([](const auto& c) {
+                return c.unprintable() | c.equal('"') | c.equal('\\') | c.equal('<') | c.equal('>') | c.equal('&');
+            });
+            if (!scan.marked) {
+                at_.first(v.storage(), scan.length);
             } else {
-                for (char c : v.view()) at_.entry(scriptbytes[static_cast<unsigned char>(c)]);
+                for (char c : std::string_view(v.storage().data(), scan.length))
+                    at_.entry(scriptbytes[static_cast<unsigned char>(c)]);
             }
             at_.put('"');
         } else if constexpr (Type == columntype::word) {
@@ -305,29 +303,6 @@ std::string htmlpage::htmltext(std::string_view text) {
     return out;
 }
 
-std::string htmlpage::scriptstring(std::string_view text) {
-    std::string out = "\"";
-    constexpr char hex[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            i += 2;
-        } else if (b < 0x20 || b == '<' || b == '>' || b == '&' || b == 0x7F) {
-            out += "\\u00";
-            out += hex[b >> 4];
-            out += hex[b & 15];
-        } else if (b == '"' || b == '\\') {
-            out += '\\';
-            out += static_cast<char>(b);
-        } else {
-            out += static_cast<char>(b);
-        }
-    }
-    return out + "\"";
-}
-
 pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std::make_unique<boardcounts>()) {
     file.uselineend("\n");
     counts_->nonce = randomhex(32);
@@ -345,7 +320,9 @@ pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std
     file.writeln("<style nonce=\"", nonce, "\">", htmlpage::pagestyle, widths, "</style></head>");
     file.writeln("<body><main><h1>The board's users</h1>");
     std::string names;
-    for (const column& c : pagecolumns) names += (names.empty() ? "\"" : ",\"") + std::string(c.name) + "\"";
+    for (const column& c : pagecolumns) {
+        names.append(names.empty() ? "\"" : ",\"").append(c.name).append("\"");
+    }
     file.writeln("<script type=\"application/json\" id=\"userdata\">{\"columns\":[", names, "],\"rows\":[");
 }
 

@@ -35,9 +35,6 @@ namespace htmlpage {
 
 // text with &, <, >, " and ' as HTML's character references: text in an element or an attribute.
 std::string htmltext(std::string_view text);
-// text as a JSON string within a script element: quoted, with <, >, &, U+2028 and U+2029 escaped
-// besides what JSON asks, so that nothing in it can end the element.
-std::string scriptstring(std::string_view text);
 
 // The most levels the chart of levels shows, the most common ones; the others share a bar.
 inline constexpr std::size_t chartedlevels = 12;

@@ -90,14 +90,6 @@ constexpr std::array<columnprefix, columncount> prefixes = [] {
     return table;
 }();
 
-// Whether JSON holds a byte as it is in a string: printable ASCII but the quote and the
-// backslash.
-constexpr std::array<bool, 256> asisinjson = [] {
-    std::array<bool, 256> table{};
-    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '"' && b != '\\';
-    return table;
-}();
-
 // Writes the values as "name":value, each after its column's name.
 class jsonrow {
 public:
@@ -105,8 +97,9 @@ public:
 
     template <columntype Type, std::size_t Place, typename Value>
     void value(const Value& v) {
-        const columnprefix& prefix = prefixes[Place];
-        at_.first(prefix.bytes, prefix.length);
+        // Of a length known at compile time: copied in as few stores as its length takes.
+        static constexpr columnprefix prefix = prefixes[Place];
+        at_.put(std::string_view(prefix.bytes.data(), prefix.length));
         if constexpr (Type == columntype::integer) {
             at_.decimal(v);
         } else if constexpr (Type == columntype::text) {
@@ -129,12 +122,7 @@ public:
             at_.first(words[v], 5u - v);
         } else {
             static_assert(Type == columntype::timestamp);
-            // A stamp is all of its array or nothing.
-            const shortstring<isostampwidth> stamp = isostamp(v);
-            if (stamp.empty()) return at_.put("null");
-            at_.put('"');
-            at_.whole(stamp);
-            at_.put('"');
+            at_.quotedornone<isostampwidth>('"', "null", [v](char* at) { return putisostamp(at, v); });
         }
     }
 
@@ -149,10 +137,12 @@ private:
     template <typename Text>
     void text(const Text& text) {
         at_.put('"');
-        if (everybytein(asisinjson, text.view())) {
-            at_.whole(text);
+        const textscan scan = text.scan([](const auto& c) { return c.unprintable() | c.equal('"') | c.equal('\\'); });
+        if (!scan.marked) {
+            at_.first(text.storage(), scan.length);
         } else {
-            for (char c : text.view()) at_.entry((*bytes_)[static_cast<unsigned char>(c)]);
+            for (char c : std::string_view(text.storage().data(), scan.length))
+                at_.entry((*bytes_)[static_cast<unsigned char>(c)]);
         }
         at_.put('"');
     }

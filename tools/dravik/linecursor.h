@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "base/decimal.h"
@@ -21,6 +22,13 @@ public:
     explicit linecursor(char* line) : start_(line), at_(line) {}
 
     void put(char c) { *at_++ = c; }
+    // Bytes known at compile time, stored as they are.
+    template <char... Bytes>
+    void putbytes() {
+        char* at = at_;
+        ((*at++ = Bytes), ...);
+        at_ = at;
+    }
     void put(std::string_view text) {
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
@@ -34,6 +42,12 @@ public:
         std::memcpy(at_, text.storage().data(), Text::capacity);
         at_ += text.size();
     }
+    // A text field's whole storage in one copy; only its first count bytes count.
+    template <std::size_t N>
+    void first(std::span<const char, N> bytes, std::size_t count) {
+        std::memcpy(at_, bytes.data(), N);
+        at_ += count;
+    }
     // All of an array in one copy; only its first count bytes count.
     template <std::size_t N>
     void first(const std::array<char, N>& bytes, std::size_t count) {
@@ -45,6 +59,30 @@ public:
     void entry(const Entry& e) {
         std::memcpy(at_, &e, sizeof e);
         at_ += e.length;
+    }
+    // N bytes, as write(at) writes them.
+    template <std::size_t N, typename Write>
+    void fixed(Write write) {
+        write(at_);
+        at_ += N;
+    }
+    // A stamp between quotes, or none where it stands for nothing: write(at) puts the stamp's
+    // Width bytes at at, and perhaps a few past them into the line's room, and tells whether it
+    // is a real one.
+    template <std::size_t Width, typename Write>
+    void quotedornone(char quote, std::string_view none, Write write) {
+        at_[0] = quote;
+        if (write(at_ + 1)) {
+            at_[Width + 1] = quote;
+            at_ += Width + 2;
+        } else {
+            put(none);
+        }
+    }
+    // N bytes where write(at) says they stand, else none.
+    template <std::size_t N, typename Write>
+    void fixedor(Write write) {
+        if (write(at_)) at_ += N;
     }
     template <typename Integer>
     void decimal(Integer value) {

@@ -21,7 +21,8 @@ public:
 
     void row(std::uint16_t number, const storeduser& user) override {
         file_->buildline<Lines::lineroom>(
-            [&](std::span<char, Lines::lineroom> line) { return Lines::line(number, user, style_, line); });
+            [&](std::span<char, Lines::lineroom> line) { return Lines::line(number, user, style_, line); },
+            Lines::lineend);
     }
 
     void finish() override { Lines::tail(*file_, style_); }

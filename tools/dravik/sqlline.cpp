@@ -1,6 +1,7 @@
 #include "dravik/sqlline.h"
 
 #include <array>
+#include <cstring>
 
 #include "dravik/linecursor.h"
 
@@ -14,13 +15,6 @@ namespace {
 // (sqllinemax).
 static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
 
-// Whether a literal holds a byte as it is: in UTF-8, ASCII but the quote and the CR.
-constexpr std::array<bool, 256> asisascii = [] {
-    std::array<bool, 256> table{};
-    for (std::size_t b = 0; b < 128; ++b) table[b] = b != '\'' && b != '\r';
-    return table;
-}();
-
 class sqlrow {
 public:
     sqlrow(char* at, textform form) : at_(at), table_(&formof(form)), keepscontrols_(form == textform::utf8) {}
@@ -30,6 +24,12 @@ public:
     // at random), nothing as NULL.
     template <columntype Type, std::size_t Place, typename Value>
     void value(const Value& v) {
+        if constexpr (Type == columntype::boolean && Place > 0) {
+            // The comma and the quoted flag in one copy of four bytes.
+            static constexpr std::array<std::array<char, 4>, 2> flags = {
+                {{',', '\'', '0', '\''}, {',', '\'', '1', '\''}}};
+            return at_.fixed<4>([&](char* at) { std::memcpy(at, flags[v ? 1 : 0].data(), 4); });
+        }
         if constexpr (Place > 0) at_.put(',');
         if constexpr (Type == columntype::integer) {
             at_.decimal(v);
@@ -50,12 +50,7 @@ public:
             at_.put('\'');
         } else {
             static_assert(Type == columntype::timestamp);
-            // A stamp is all of its array or nothing.
-            const shortstring<isostampwidth> stamp = isostamp(v);
-            if (stamp.empty()) return at_.put("NULL");
-            at_.put('\'');
-            at_.whole(stamp);
-            at_.put('\'');
+            at_.quotedornone<isostampwidth>('\'', "NULL", [v](char* at) { return putisostamp(at, v); });
         }
     }
     void put(std::string_view text) { at_.put(text); }
@@ -84,10 +79,11 @@ private:
     template <typename Text>
     void text(const Text& text) {
         at_.put('\'');
-        if (keepscontrols_ && everybytein(asisascii, text.view())) {
-            at_.whole(text);
+        const textscan scan = text.scan([](const auto& c) { return c.high() | c.equal('\'') | c.equal('\r'); });
+        if (keepscontrols_ && !scan.marked) {
+            at_.first(text.storage(), scan.length);
         } else {
-            bytewise(text.view());
+            bytewise(std::string_view(text.storage().data(), scan.length));
         }
         at_.put('\'');
     }
@@ -100,7 +96,7 @@ private:
 }  // namespace
 
 [[gnu::flatten]] std::size_t writesqlline(std::uint16_t number, const storeduser& user, std::string_view table,
-                                          textform form, std::span<char, sqllinemax> line) {
+                                          textform form, std::span<char, sqllineroom> line) {
     sqlrow row(line.data(), form);
     row.put("INSERT INTO \"");
     row.put(table.substr(0, tablenamemax));

@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/decimal.h"
 #include "base/textform.h"
 #include "dravik/columns.h"
 #include "vornuser/storeduser.h"
@@ -58,6 +59,8 @@ constexpr std::size_t line() {
 
 // The longest INSERT a user can give, without its line end.
 inline constexpr std::size_t sqllinemax = sqlwidth::line();
+// The room a line is written in, which copies of a known size may run past it into.
+inline constexpr std::size_t sqllineroom = sqllinemax + decimalslack;
 
 // A constraint the table takes in every loader that reads the file as it is meant, and no other.
 // A loader that takes a backslash in a string for an escape (PostgreSQL with
@@ -94,6 +97,6 @@ inline constexpr std::string_view sqlend = "COMMIT;";
 // literal of the board's bytes is no text a loader reads as UTF-8). table is a plain name of at
 // most tablenamemax characters.
 std::size_t writesqlline(std::uint16_t number, const storeduser& user, std::string_view table, textform form,
-                         std::span<char, sqllinemax> line);
+                         std::span<char, sqllineroom> line);
 
 }  // namespace vorn

@@ -102,14 +102,6 @@ constexpr std::array<xmlbyte, 256> xmlbytes = [] {
     return table;
 }();
 
-// Whether a text's byte stands in a cell as it is, and not as "_": printable ASCII but &, < and
-// >, which are escaped, and "_", which may begin what reads as an escape.
-constexpr std::array<bool, 256> asisincell = [] {
-    std::array<bool, 256> table{};
-    for (std::size_t b = 0x20; b < 0x7F; ++b) table[b] = b != '&' && b != '<' && b != '>' && b != '_';
-    return table;
-}();
-
 constexpr bool hexdigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Whether "_x", four hex digits and "_" begin text: a spreadsheet reads them as one character.
@@ -165,11 +157,16 @@ public:
             at_.decimal(v);
             at_.put(numberclose);
         } else if constexpr (Type == columntype::text) {
-            if (v.empty()) return;
-            const std::string_view text = v.view();
+            // As it is: printable ASCII but &, < and >, which are escaped, and "_", which may
+            // begin what reads as an escape.
+            const textscan scan = v.scan([](const auto& c) {
+                return c.unprintable() | c.equal('&') | c.equal('<') | c.equal('>') | c.equal('_');
+            });
+            if (scan.length == 0) return;
+            const std::string_view text(v.storage().data(), scan.length);
             open<Place>(blank(text.front()) || blank(text.back()) ? blanktextopen : textopen);
-            if (everybytein(asisincell, text)) {
-                at_.whole(v);
+            if (!scan.marked) {
+                at_.first(v.storage(), scan.length);
             } else {
                 for (std::size_t i = 0; i < text.size(); ++i) {
                     if (text[i] == '_' && escapeat(text.substr(i))) at_.put("_x005F");

@@ -43,6 +43,7 @@ public:
     std::optional<std::uint64_t> size() override { return native::filesize(file_); }
     void awaitwrites() override { native::awaitwrites(file_); }
     std::optional<std::uint64_t> changestamp() override { return native::changestamp(file_); }
+    filelook look() override { return native::lookat(file_); }
     void release() noexcept override {
         (void)native::close(file_);
         inuse_ = false;

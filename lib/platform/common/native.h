@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "io/inputfiles.h"
 #include "io/ioerror.h"
 #include "io/stream.h"
 #include "platform/stdstreams.h"
@@ -38,6 +39,8 @@ void awaitwrites(file f);
 [[nodiscard]] std::optional<std::uint64_t> changestamp(file f);
 // The size of a regular file, when it can be told.
 [[nodiscard]] std::optional<std::uint64_t> filesize(file f);
+// Both at one look.
+[[nodiscard]] filelook lookat(file f);
 
 // Opens name for writing, creating it when it is missing and leaving its bytes as they are.
 [[nodiscard]] std::optional<file> openforwriting(const char* name, std::error_code& error);

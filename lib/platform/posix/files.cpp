@@ -59,17 +59,17 @@ void awaitwrites(file f) { (void)::lseek(fdof(f), 0, SEEK_DATA); }
 // byte. Since Linux 6.13 ext4, xfs, btrfs and tmpfs give it in fine grain once it has been
 // asked for, so that a write after a look always shows; elsewhere a write within the same
 // clock tick may leave it as it was.
-std::optional<std::uint64_t> changestamp(file f) {
-    struct stat info = {};
-    if (::fstat(fdof(f), &info) != 0) return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u +
-           static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
-}
+std::optional<std::uint64_t> changestamp(file f) { return lookat(f).stamp; }
 
-std::optional<std::uint64_t> filesize(file f) {
+std::optional<std::uint64_t> filesize(file f) { return lookat(f).size; }
+
+filelook lookat(file f) {
     struct stat info = {};
-    if (::fstat(fdof(f), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(fdof(f), &info) != 0) return {};
+    const std::uint64_t stamp = static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u +
+                                static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
+    if (!S_ISREG(info.st_mode)) return {std::nullopt, stamp};
+    return {static_cast<std::uint64_t>(info.st_size), stamp};
 }
 
 std::optional<file> openforwriting(const char* name, std::error_code& error) {

@@ -62,6 +62,8 @@ std::optional<std::uint64_t> filesize(file f) {
     return static_cast<std::uint64_t>(bytes.QuadPart);
 }
 
+filelook lookat(file f) { return {filesize(f), changestamp(f)}; }
+
 std::optional<file> openforwriting(const char* name, std::error_code& error) {
     const win32::widename wide(name);
     const HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
