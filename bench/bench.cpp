@@ -6,27 +6,33 @@
 // of each, users per second, the tool's peak resident memory, and the median over the runs of
 // the ratio of tool to each floor.
 //
-// Then the goals, on 65,536 users, each a median over paired runs (the two sides in turn) with
-// the goal beside it: the exports and listings against the stable-read floor (every block read
-// twice and compared, as a reader that never hands on a torn record must) and, for what it is,
-// the block floor; JSON lines and SQL against the CSV export
-// of the same users, written to the null device (and, without a goal, replacing their files on
-// disk); --utf8 against plain, on plain ASCII names and on names full of code page 437 letters;
-// an export into a blocking pipe against the same export into a file; pellom on a terminal (a
-// pseudo-terminal) against cat writing the same bytes to one; the spreadsheet against the same
-// sheet written by Python's XlsxWriter (bench/xlsxwriter_sheet.py) where Debian's
-// python3-xlsxwriter is installed; the peak memory of every format, 1, 1,000 and 65,536 users.
-// Last, the instructions per user of every format, from callgrind where valgrind is installed.
+// Then the goals, on 65,536 users: each a pair of commands run in turn, runs pairs a set, three
+// sets, and for each set the median ratio of the processor time (user and system) of the two
+// sides, and of their wall time; a goal is met when the median of the three sets' ratios is
+// within it. The exports and listings against the stable-read floor (every block read twice and
+// compared, as a reader that never hands on a torn record must); the export to a file named
+// with -o, made durable before it takes its place, against the dialogue, in wall time; JSON
+// Lines, SQL and the page against the CSV export of the same users, written to the null
+// device; --utf8 against plain, on plain ASCII names and on names full of code page 437
+// letters; an export into a blocking pipe against the same export into a file, and pellom on a
+// terminal (a pseudo-terminal) against cat writing the same bytes to one, both in wall time;
+// the spreadsheet against its floor (bench/xlsxfloor.cpp: the same members' XML deflated as the
+// export deflates them) and against the same sheet written by Python's XlsxWriter
+// (bench/xlsxwriter_sheet.py) where Debian's python3 and python3-xlsxwriter are installed; the
+// peak memory of every format, 1, 1,000 and 65,536 users. Last, the instructions per user of
+// every format, from callgrind where valgrind is installed.
 //
-// usage: bench [runs per case, default 21] [only the files whose name has this text]
-// The programs timed are the ones built beside the benchmark, or those in the folder
-// BENCH_PROGRAMS names (an earlier build, to compare against); goals a build's programs do not
-// know are shown as not run. BENCH_NOCOUNT set leaves out the count of instructions, which
-// does not change from run to run.
+// usage: bench [pairs a set, default 11] [only the files whose name has this text, or "goals"]
+// With BENCH_CPU set to a processor's number, the benchmark and everything it runs keep to that
+// one processor. The programs timed are the ones built beside the benchmark, or those in the
+// folder BENCH_PROGRAMS names (an earlier build, to compare against); goals a build's programs
+// do not know are shown as not run. BENCH_NOCOUNT set leaves out the count of instructions,
+// which does not change from run to run. Figures to read: nothing here passes or fails a build.
 // (run by: cmake --workflow --preset bench)
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,9 +56,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One run: its wall time, and the processor time (user and system) of the program measured.
 struct sample {
-    double seconds;
+    double wall;
+    double cpu;
 };
+
+double cpuof(const rusage& usage) {
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // In a forked child: enters dir, takes the answer file as standard input, out as standard
 // output and the null device as standard error (where the console goes when the export is
@@ -92,8 +107,9 @@ sample runonce(const std::vector<std::string>& command, const fs::path& dir, con
     const pid_t pid = ::fork();
     if (pid == 0) execin(command, dir, answer, ::open(outpath, O_WRONLY | O_CREAT | O_TRUNC, 0644));
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    const sample result{since(start)};
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const sample result{since(start), cpuof(usage)};
     mustsucceed(command, status);
     return result;
 }
@@ -117,9 +133,10 @@ sample runpiped(const std::vector<std::string>& command, const fs::path& dir, co
     ::close(ends[0]);
     ::close(ends[1]);
     int status = 0, readerstatus = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     ::waitpid(reader, &readerstatus, 0);
-    const sample result{since(start)};
+    const sample result{since(start), cpuof(usage)};
     mustsucceed(command, status);
     return result;
 }
@@ -141,26 +158,31 @@ sample runonterminal(const std::vector<std::string>& command, const fs::path& di
     }
     static char bytes[64 * 1024];
     int status = 0;
+    rusage usage{};
     for (bool ended = false;;) {
         pollfd watched{master, POLLIN, 0};
         const int ready = ::poll(&watched, 1, ended ? 0 : 5);
         if (ready > 0 && ::read(master, bytes, sizeof bytes) > 0) continue;
         if (ended) break;
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        ended = ::wait4(pid, &status, WNOHANG, &usage) == pid;
     }
-    const sample result{since(start)};
+    const sample result{since(start), cpuof(usage)};
     ::close(held);
     ::close(master);
     mustsucceed(command, status);
     return result;
 }
 
-std::vector<sample> sorted(std::vector<sample> samples) {
-    std::sort(samples.begin(), samples.end(), [](const sample& a, const sample& b) { return a.seconds < b.seconds; });
-    return samples;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-double median(const std::vector<sample>& samples) { return sorted(samples)[samples.size() / 2].seconds; }
+double medianwall(const std::vector<sample>& samples) {
+    std::vector<double> walls;
+    for (const sample& s : samples) walls.push_back(s.wall);
+    return median(walls);
+}
 
 // The program's own peak resident memory, measured through memprobe.
 long peakmemory(std::vector<std::string> command, const fs::path& dir, const fs::path& answer) {
@@ -256,32 +278,59 @@ bool takes(const std::string& program, const std::vector<std::string>& options, 
 
 using runner = std::function<sample()>;
 
-struct pairedresult {
-    std::vector<sample> ratios;
-    double left, right;  // median seconds of each side
+inline constexpr int sets = 3;
+
+// The median ratios, left to right, of a set of pairs: of their processor times and of their
+// wall times; and the median times of each side.
+struct setresult {
+    double cpuratio, wallratio;
+    double leftcpu, rightcpu, leftwall, rightwall;
 };
 
-// Runs both sides in turn, runs times, and keeps the ratio of each pair.
-pairedresult paired(int runs, const runner& left, const runner& right) {
-    std::vector<sample> lefts, rights, ratios;
-    for (int r = 0; r < runs; ++r) {
-        lefts.push_back(left());
-        rights.push_back(right());
-        ratios.push_back({lefts.back().seconds / rights.back().seconds});
+// Runs both sides in turn, runs pairs a set, three sets.
+std::vector<setresult> paired(int runs, const runner& left, const runner& right, int setcount = sets) {
+    std::vector<setresult> results;
+    for (int set = 0; set < setcount; ++set) {
+        std::vector<double> cpuratios, wallratios, leftcpu, rightcpu, leftwall, rightwall;
+        for (int r = 0; r < runs; ++r) {
+            const sample a = left(), b = right();
+            cpuratios.push_back(a.cpu / b.cpu);
+            wallratios.push_back(a.wall / b.wall);
+            leftcpu.push_back(a.cpu);
+            rightcpu.push_back(b.cpu);
+            leftwall.push_back(a.wall);
+            rightwall.push_back(b.wall);
+        }
+        results.push_back({median(cpuratios), median(wallratios), median(leftcpu), median(rightcpu), median(leftwall),
+                           median(rightwall)});
     }
-    return {ratios, median(lefts), median(rights)};
+    return results;
 }
 
-void printgoal(const char* what, const char* against, std::optional<pairedresult> result, double goal) {
+// Which ratio a goal is of.
+enum class measure { cpu, wall };
+
+void printgoal(const char* what, const char* against, const std::optional<std::vector<setresult>>& result, double goal,
+               measure judged = measure::cpu) {
     if (!result) {
-        std::printf("%-34s %-26s %31s  %s\n", what, against, "not run: options not taken", "");
+        std::printf("%-32s %-28s not run: options not taken\n", what, against);
         return;
     }
-    const std::vector<sample> ratios = sorted(result->ratios);
-    const double mid = ratios[ratios.size() / 2].seconds;
-    std::printf("%-34s %-26s %8.2f %8.2f %5.2f %5.2f %5.2f", what, against, result->left * 1e3, result->right * 1e3,
-                ratios.front().seconds, mid, ratios.back().seconds);
-    if (goal > 0) std::printf("  <= %.2f %s", goal, mid <= goal ? "met" : "NOT MET");
+    std::vector<double> cpus, walls;
+    for (const setresult& r : *result) {
+        cpus.push_back(r.cpuratio);
+        walls.push_back(r.wallratio);
+    }
+    const setresult& middle = (*result)[result->size() / 2];
+    std::printf("%-32s %-28s %7.1f %7.1f %7.1f %7.1f ", what, against, middle.leftcpu * 1e3, middle.rightcpu * 1e3,
+                middle.leftwall * 1e3, middle.rightwall * 1e3);
+    for (double c : cpus) std::printf(" %5.3f", c);
+    std::printf("  |");
+    for (double w : walls) std::printf(" %5.3f", w);
+    const double judgedratio = median(judged == measure::cpu ? cpus : walls);
+    if (goal > 0)
+        std::printf("   %s <= %.2f %s", judged == measure::cpu ? "cpu" : "wall", goal,
+                    judgedratio <= goal ? "met" : "NOT MET");
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -320,8 +369,11 @@ void memorygoals(const programs& p, const fs::path& one, const fs::path& thousan
         const long few = peakmemory(command, one, one / "all.txt"),
                    some = peakmemory(command, thousand, thousand / "all.txt"),
                    many = peakmemory(command, full, full / "all.txt");
-        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld %+10ld  %s\n", format, few, some, many, many - few, many - some,
+        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld %+10ld  %s", format, few, some, many, many - few, many - some,
                     many - some <= 64 ? "met" : "NOT MET");
+        // The spreadsheet's own goal: within 4 MiB whatever the board's size.
+        if (std::string_view(format) == "xlsx") std::printf("; at most 4096: %s", many <= 4096 ? "met" : "NOT MET");
+        std::printf("\n");
     }
 }
 
@@ -337,6 +389,34 @@ std::optional<runner> pythonsheet(const programs& p, const fs::path& dir, const 
     runonce({p.dravik, "-q", "-F", "jsonl", "all"}, dir, answer, "/dev/null");
     const std::vector<std::string> command{python, XLSXWRITER_SHEET, (dir / "USER.JSONL").string(),
                                            (dir / "python.xlsx").string()};
+    return runner([=] { return runonce(command, dir, answer, "/dev/null"); });
+}
+
+// The spreadsheet's floor: the members of the workbook dravik writes, unzipped once (by Python's
+// zipfile) into files that xlsxfloor deflates as the export does; nothing where python3 is not
+// installed.
+std::optional<runner> xlsxfloor(const programs& p, const fs::path& dir, const fs::path& answer) {
+    const fs::path members = dir / "members";
+    fs::remove_all(members);
+    fs::create_directories(members);
+    runonce({p.dravik, "-q", "-F", "xlsx", "-o", "floor.xlsx", "all"}, dir, answer, "/dev/null");
+    const std::string unzip =
+        "import sys, zipfile\n"
+        "book = zipfile.ZipFile(sys.argv[1])\n"
+        "for i, info in enumerate(book.infolist()):\n"
+        "    open('%s/%03d' % (sys.argv[2], i), 'wb').write(book.read(info))\n";
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        execin({"/usr/bin/python3", "-c", unzip, (dir / "floor.xlsx").string(), members.string()}, dir, answer,
+               ::open("/dev/null", O_WRONLY));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    std::vector<std::string> command{XLSXFLOOR_PATH};
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(members)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    command.insert(command.end(), files.begin(), files.end());
     return runner([=] { return runonce(command, dir, answer, "/dev/null"); });
 }
 
@@ -372,22 +452,26 @@ void goals(int runs, const programs& p, const fs::path& work) {
                           std::to_string(fs::file_size(captured)), csv},
                          dir, answer);
     };
-    auto ifknown = [&](const std::string& program, const std::vector<std::string>& options,
-                       const std::function<pairedresult()>& measure) -> std::optional<pairedresult> {
+    auto ifknown =
+        [&](const std::string& program, const std::vector<std::string>& options,
+            const std::function<std::vector<setresult>()>& measure) -> std::optional<std::vector<setresult>> {
         if (!takes(program, options, dir)) return std::nullopt;
         return measure();
     };
 
-    std::printf("\ngoals, 65,536 users (stride 12), %d paired runs each:\n", runs);
-    std::printf("%-34s %-26s %8s %8s %5s %5s %5s  %s\n", "case", "against", "ms", "ms", "min", "med", "max",
-                "goal (median)");
+    std::printf(
+        "\ngoals, 65,536 users (stride 12): %d sets of %d pairs; the middle set's median ms, then each\n"
+        "set's median ratio of processor time | of wall time:\n",
+        sets, runs);
+    std::printf("%-32s %-28s %7s %7s %7s %7s  %-17s   %-17s\n", "case", "against", "cpu", "cpu", "wall", "wall",
+                "cpu ratio", "wall ratio");
     // The listings and the export against the floor that reads every block twice, as a reader
     // that never hands on a torn record must; and, for what it is, against the floor that reads
     // each block once.
     const std::tuple<const char*, std::vector<std::string>, fs::path, bool, double> scans[] = {
-        {"dravik all (CSV)", {p.dravik}, all, true, 1.15},
-        {"pellom all", {p.pellom}, all, false, 1.1},
-        {"pellom key X", {p.pellom}, keyx, false, 1.1},
+        {"dravik all (CSV)", {p.dravik}, all, true, 1.10},
+        {"pellom all", {p.pellom}, all, false, 1.05},
+        {"pellom key X", {p.pellom}, keyx, false, 1.05},
     };
     for (const auto& [what, command, answer, exports, goal] : scans) {
         printgoal(what, "stable-read floor",
@@ -395,10 +479,17 @@ void goals(int runs, const programs& p, const fs::path& work) {
         printgoal("  the same", "block floor",
                   paired(runs, todevnull(command, dir, answer), floorof("block", command, answer, exports)), 0);
     }
-    // The formats against the CSV: their own cost, written to the null device, with the goal;
-    // then as a run that replaces the export on disk, where writing three times the bytes (JSON
-    // Lines) and making them reach the disk weigh in, shown for what it is.
-    for (const auto& [format, goal] : {std::pair{"jsonl", 1.4}, std::pair{"sql", 1.3}}) {
+    // The export named with -o, made durable before it takes its place, against the dialogue's
+    // export written in place: in wall time, the wait for the disk included.
+    printgoal("dravik -o FILE all", "dravik all (the dialogue)",
+              ifknown(p.dravik, {"-o", "FILE"},
+                      [&] {
+                          return paired(runs, todevnull({p.dravik, "-o", "FILE.CSV", "all"}, dir, all),
+                                        todevnull({p.dravik}, dir, all));
+                      }),
+              1.10, measure::wall);
+    // The formats against the CSV: their own cost, written to the null device.
+    for (const auto& [format, goal] : {std::pair{"jsonl", 1.25}, std::pair{"sql", 1.15}, std::pair{"html", 1.3}}) {
         const std::string what = std::string("dravik -F ") + format + " -o - all";
         printgoal(what.c_str(), "dravik -o - all (CSV)",
                   ifknown(p.dravik, {"-F", format},
@@ -407,13 +498,6 @@ void goals(int runs, const programs& p, const fs::path& work) {
                                             todevnull({p.dravik, "-o", "-", "all"}, dir, all));
                           }),
                   goal);
-        printgoal("  the same, replacing its file", "dravik all, replacing",
-                  ifknown(p.dravik, {"-F", format},
-                          [&] {
-                              return paired(runs, todevnull({p.dravik, "-F", format, "all"}, dir, all),
-                                            todevnull({p.dravik, "all"}, dir, all));
-                          }),
-                  0);
     }
     printgoal("dravik --utf8 all, ASCII names", "dravik all",
               ifknown(p.dravik, {"--utf8"},
@@ -438,7 +522,7 @@ void goals(int runs, const programs& p, const fs::path& work) {
                               runs, [&] { return runpiped(command, dir, all); },
                               [&] { return runonce(command, dir, all, file.c_str()); });
                       }),
-              1.15);
+              1.15, measure::wall);
     {
         const fs::path captured = dir / "listing.txt";
         runonce({p.pellom}, dir, all, captured.c_str());
@@ -448,21 +532,28 @@ void goals(int runs, const programs& p, const fs::path& work) {
                       [&] {
                           return runonterminal({"/bin/cat", captured.string()}, dir, all);
                       }),
-                  1.5);
+                  1.5, measure::wall);
     }
-    // The spreadsheet against the same sheet written in Python: a few pairs, as Python's side
-    // takes seconds.
-    if (const std::optional<runner> python = pythonsheet(p, dir, all)) {
-        printgoal("dravik -F xlsx all", "Python XlsxWriter, same",
-                  ifknown(p.dravik, {"-F", "xlsx"},
-                          [&] {
-                              return paired(std::min(runs, 3),
-                                            todevnull({p.dravik, "-q", "-F", "xlsx", "all"}, dir, all), *python);
-                          }),
-                  0.1);
+    // The spreadsheet against its floor, and against the same sheet written in Python (a few
+    // pairs in one set, as Python's side takes seconds): at least 20 times faster.
+    const bool sheets = takes(p.dravik, {"-F", "xlsx"}, dir);
+    if (!sheets) {
+        printgoal("dravik -F xlsx all", "the same XML deflated", std::nullopt, 1.2);
+    } else if (const std::optional<runner> floor = xlsxfloor(p, dir, all)) {
+        printgoal("dravik -F xlsx all", "the same XML deflated",
+                  paired(runs, todevnull({p.dravik, "-q", "-F", "xlsx", "-o", "-", "all"}, dir, all), *floor), 1.2);
     } else {
-        std::printf("%-34s %-26s %31s\n", "dravik -F xlsx all", "Python XlsxWriter, same",
-                    "not run: python3-xlsxwriter is not installed");
+        std::printf("%-32s %-28s not run: python3 is not installed\n", "dravik -F xlsx all", "the same XML deflated");
+    }
+    if (!sheets) {
+        printgoal("dravik -F xlsx all", "Python XlsxWriter, same", std::nullopt, 0.05);
+    } else if (const std::optional<runner> python = pythonsheet(p, dir, all)) {
+        printgoal("dravik -F xlsx all", "Python XlsxWriter, same",
+                  paired(std::min(runs, 3), todevnull({p.dravik, "-q", "-F", "xlsx", "all"}, dir, all), *python, 1),
+                  0.05);
+    } else {
+        std::printf("%-32s %-28s not run: python3-xlsxwriter is not installed\n", "dravik -F xlsx all",
+                    "Python XlsxWriter, same");
     }
     memorygoals(p, one, thousand, dir);
 
@@ -475,16 +566,17 @@ void goals(int runs, const programs& p, const fs::path& work) {
         std::printf("  not counted: BENCH_NOCOUNT is set\n");
         return;
     }
-    const std::pair<const char*, std::vector<std::string>> counted[] = {
-        {"dravik all (CSV)", {p.dravik}},
-        {"dravik -F jsonl all", {p.dravik, "-F", "jsonl", "all"}},
-        {"dravik -F sql all", {p.dravik, "-F", "sql", "all"}},
-        {"dravik -F xlsx all", {p.dravik, "-F", "xlsx", "all"}},
-        {"dravik -F html all", {p.dravik, "-F", "html", "all"}},
-        {"pellom all", {p.pellom}},
-        {"pellom key X", {p.pellom}},
+    // With the goal of each that has one.
+    const std::tuple<const char*, std::vector<std::string>, double> counted[] = {
+        {"dravik all (CSV)", {p.dravik}, 700},
+        {"dravik -F jsonl all", {p.dravik, "-F", "jsonl", "all"}, 0},
+        {"dravik -F sql all", {p.dravik, "-F", "sql", "all"}, 0},
+        {"dravik -F xlsx all", {p.dravik, "-F", "xlsx", "all"}, 0},
+        {"dravik -F html all", {p.dravik, "-F", "html", "all"}, 0},
+        {"pellom all", {p.pellom}, 150},
+        {"pellom key X", {p.pellom}, 0},
     };
-    for (const auto& [what, command] : counted) {
+    for (const auto& [what, command, goal] : counted) {
         const fs::path& answer = std::string_view(what) == "pellom key X" ? keyx : all;
         if (command.size() > 1 && !takes(p.dravik, {command[1], command[2]}, dir)) {
             std::printf("  %-22s not counted: options not taken\n", what);
@@ -492,9 +584,12 @@ void goals(int runs, const programs& p, const fs::path& work) {
         }
         const std::optional<double> many = instructions(command, dir, answer),
                                     few = instructions(command, one, one / answer.filename());
-        if (many && few)
-            std::printf("  %-22s %8.0f\n", what, (*many - *few) / 65535.0);
-        else
+        if (many && few) {
+            const double peruser = (*many - *few) / 65535.0;
+            std::printf("  %-22s %8.0f", what, peruser);
+            if (goal > 0) std::printf("  <= %.0f %s", goal, peruser <= goal ? "met" : "NOT MET");
+            std::printf("\n");
+        } else
             std::printf("  %-22s not counted: the run failed under callgrind\n", what);
     }
 }
@@ -502,7 +597,7 @@ void goals(int runs, const programs& p, const fs::path& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runsper = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int runsper = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const std::string only = argc > 2 ? argv[2] : "";
     const programs p = programsfrom(std::getenv("BENCH_PROGRAMS"));
     const fs::path work = fs::path(BENCH_WORKDIR);
@@ -510,9 +605,18 @@ int main(int argc, char** argv) {
 
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
+    if (const char* cpu = std::getenv("BENCH_CPU"); cpu && *cpu) {
+        // One processor for the benchmark and all it runs, which inherit it.
+        CPU_SET(static_cast<std::size_t>(std::atoi(cpu)), &cpus);
+        if (sched_setaffinity(0, sizeof cpus, &cpus) != 0) {
+            std::fprintf(stderr, "bench: BENCH_CPU=%s is no processor of this machine\n", cpu);
+            return 1;
+        }
+        std::printf("on processor %s alone\n", cpu);
+    }
     sched_getaffinity(0, sizeof cpus, &cpus);
-    std::printf("machine: %u hardware threads, %d usable by this process; %d runs per case, median shown\n\n",
-                std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runsper);
+    std::printf("machine: %u hardware threads, %d usable by this process; %d runs a case, %d pairs a set\n\n",
+                std::thread::hardware_concurrency(), CPU_COUNT(&cpus), runsper, runsper);
 
     const filecase files[] = {
         {"1 user", 1, 12},
@@ -558,17 +662,16 @@ int main(int argc, char** argv) {
                 {tool.program}, floor("record"), floor("block"), floor("limit")};
 
             std::vector<sample> runs[4];
-            std::vector<sample> ratios[3];
+            std::vector<double> ratios[3];
             for (int r = 0; r < runsper; ++r) {
                 for (std::size_t c = 0; c < 4; ++c) runs[c].push_back(runonce(commands[c], dir, answer, "/dev/null"));
-                for (std::size_t c = 0; c < 3; ++c)
-                    ratios[c].push_back({runs[0].back().seconds / runs[c + 1].back().seconds});
+                for (std::size_t c = 0; c < 3; ++c) ratios[c].push_back(runs[0].back().wall / runs[c + 1].back().wall);
             }
             const long toolpeak = peakmemory(commands[0], dir, answer);
             std::printf("%-20s %-13s %6lu %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %7.2f %10.0f %8ld\n", f.name.c_str(),
-                        tool.name.c_str(), scanned, median(runs[0]) * 1e3, median(runs[1]) * 1e3, median(runs[2]) * 1e3,
-                        median(runs[3]) * 1e3, median(ratios[0]), median(ratios[1]), median(ratios[2]),
-                        static_cast<double>(scanned) / median(runs[0]), toolpeak);
+                        tool.name.c_str(), scanned, medianwall(runs[0]) * 1e3, medianwall(runs[1]) * 1e3,
+                        medianwall(runs[2]) * 1e3, medianwall(runs[3]) * 1e3, median(ratios[0]), median(ratios[1]),
+                        median(ratios[2]), static_cast<double>(scanned) / medianwall(runs[0]), toolpeak);
             std::fflush(stdout);
             if (f.users == 1) rss_one[t] = toolpeak;
             if (f.users == 65536 && f.stride == 12) rss_full[t] = toolpeak;

@@ -169,6 +169,14 @@ inline constexpr auto minutes = clockparts<64>(':', 1, 59);
 inline constexpr auto seconds = clockparts<32>(':', 2, 59);
 }  // namespace isodigits
 
+// Whether the packed date-time is a real date and time: what isostamp writes, not nothing.
+inline bool realstamp(std::int32_t packed) {
+    using namespace isodigits;
+    const auto bits = static_cast<std::uint32_t>(packed);
+    return days[(bits >> 16) & 0x1FF].real[years[bits >> 25].leap ? 1 : 0] && hours[(bits >> 11) & 31].real &&
+           minutes[(bits >> 5) & 63].real && seconds[bits & 31].real;
+}
+
 // How far past a stamp putisostamp may write: its parts go in copies of four bytes.
 inline constexpr std::size_t stampslack = 1;
 

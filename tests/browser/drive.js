@@ -6,8 +6,8 @@
 // With --layout, the page at 390, 768 and 1280 CSS pixels wide (and dark): how far it scrolls
 // across, where the charts end and the smallest text; with --axe, axe-core's violations, light
 // and dark; with --print, the page printed to PDF: its rows in print and its pages; with
-// --shots=DIR, screenshots there.
-// usage: node drive.js PAGE FILTER CHROMIUM [--layout] [--axe] [--print=PDF] [--shots=DIR]
+// --shots=DIR, screenshots there; with --usable, the milliseconds to a usable page alone.
+// usage: node drive.js PAGE FILTER CHROMIUM [--layout] [--axe] [--print=PDF] [--shots=DIR] [--usable]
 "use strict";
 const path = require("path");
 const puppeteer = require("puppeteer-core");
@@ -59,6 +59,10 @@ async function main() {
     await tab.goto(url, {waitUntil: "load", timeout: 120000});
     await tab.waitForSelector("body[data-ready]", {timeout: 120000});
     seen.usable_ms = Date.now() - start;
+    if (option("--usable")) {
+      console.log(JSON.stringify({usable_ms: seen.usable_ms, errors: seen.errors}));
+      return;
+    }
     seen.requests = seen.requests.filter((r) => r !== url);
     const firstrows = () => tab.evaluate(() => Array.from(document.querySelectorAll("#rows tr"))
         .slice(0, 5).map((tr) => Array.from(tr.children).map((td) => td.textContent)));

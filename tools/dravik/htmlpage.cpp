@@ -66,19 +66,35 @@ struct logon {
     long day;
     long minute;
 };
-std::optional<logon> logonof(std::int32_t packed) {
-    DateTime dt{};
-    UnpackTime(packed, dt);
-    if (!realdate(dt) || !realtime(dt)) return std::nullopt;
-    using namespace std::chrono;
-    const auto day = static_cast<long>(
-        sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
-    return logon{day, day * 1440 + long{dt.Hour} * 60 + dt.Min};
-}
-
 // The days a DOS date can name, 1980-01-01 on, by which the page counts the last logons.
 constexpr long firstday = 3652;  // 1980-01-01, in days since 1970-01-01
 constexpr std::size_t dosdays = std::size_t{128} * 366;
+
+// The days from 1980-01-01 to the first of each year a DOS date can name, and from the first
+// of a year to the first of each month, in a common year and in a leap year.
+constexpr auto yearstarts = [] {
+    std::array<long, 128> table{};
+    for (std::size_t y = 1; y < table.size(); ++y) table[y] = table[y - 1] + (leapyear(1979 + unsigned(y)) ? 366 : 365);
+    return table;
+}();
+constexpr auto monthstarts = [] {
+    std::array<std::array<long, 13>, 2> table{};
+    constexpr std::array<long, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (std::size_t leap = 0; leap < 2; ++leap)
+        for (std::size_t m = 1; m < 12; ++m)
+            table[leap][m + 1] = table[leap][m] + lengths[m - 1] + (leap && m == 2 ? 1 : 0);
+    return table;
+}();
+static_assert(yearstarts[1] == 366 && monthstarts[1][3] == 60 && monthstarts[0][12] == 334);
+
+std::optional<logon> logonof(std::int32_t packed) {
+    if (!realstamp(packed)) return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(packed);
+    const std::size_t year = bits >> 25, month = (bits >> 21) & 15, day = (bits >> 16) & 31;
+    const long days = firstday + yearstarts[year] + monthstarts[isodigits::years[year].leap ? 1 : 0][month] +
+                      static_cast<long>(day) - 1;
+    return logon{days, days * 1440 + static_cast<long>((bits >> 11) & 31) * 60 + static_cast<long>((bits >> 5) & 63)};
+}
 
 // The most digits of a logon's minutes since 1970 (2107's are ten).
 constexpr std::size_t minutewidth = 10;
@@ -113,7 +129,7 @@ public:
             at_.put('"');
         } else if constexpr (Type == columntype::keys) {
             at_.put('"');
-            at_.putsmall(heldkeys(v).view());
+            at_.heldkeys(v);
             at_.put('"');
         } else {
             static_assert(Type == columntype::timestamp);
@@ -258,7 +274,9 @@ struct pagerun::boardcounts {
     std::vector<std::uint32_t> days = std::vector<std::uint32_t>(dosdays);  // by day since 1980-01-01
     std::vector<std::uint32_t> levels = std::vector<std::uint32_t>(65536);  // by stored level
     std::array<long, 6> callbands{};                                        // 0, 1, 2-9, 10-99, 100-999, 1000 and more
-    std::array<long, keyletters.size()> keys{};
+    // By each byte of the key set and its value: four counts a user, spread over the keys at the
+    // end.
+    std::array<std::array<std::uint32_t, 256>, 4> keybytes{};
     std::vector<shownuser> top;    // the ten with the most calls, most first
     std::vector<shownuser> first;  // the first page's users
 };
@@ -346,7 +364,7 @@ void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
     ++counts.callbands[band];
     ++counts.levels[user.priv()];
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
-    for (std::size_t k = 0; k < keyletters.size(); ++k) counts.keys[k] += (keyset[k / 8] >> (k % 8)) & 1;
+    for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
     if (counts.first.size() < htmlpage::firstrows) counts.first.push_back(shown(usernumber, user));
     std::vector<shownuser>& top = counts.top;
     if (top.size() < 10 || before(times, usernumber, top.back())) {
@@ -436,8 +454,12 @@ void pagerun::finish() {
                             counts.levels[level]);
     }
     if (others > 0) levels.emplace_back("other levels", others);
-    for (std::size_t k = 0; k < keyletters.size(); ++k)
-        keys.emplace_back(std::string(1, keyletters[k]), counts.keys[k]);
+    for (std::size_t k = 0; k < keyletters.size(); ++k) {
+        long holders = 0;
+        for (std::size_t value = 0; value < 256; ++value)
+            if ((value >> (k % 8)) & 1) holders += counts.keybytes[k / 8][value];
+        keys.emplace_back(std::string(1, keyletters[k]), holders);
+    }
     file.writeln("<h2>Charts</h2><div class=\"charts\">");
     file.writeln(barchart("bylogon", "Users by last logon", logons));
     file.writeln(barchart("bycalls", "Users by calls made", calls));

@@ -106,7 +106,7 @@ public:
             text(v);
         } else if constexpr (Type == columntype::keys) {
             at_.put('"');
-            at_.putsmall(heldkeys(v).view());
+            at_.heldkeys(v);
             at_.put('"');
         } else if constexpr (Type == columntype::word) {
             if (v.empty()) return at_.put("null");

@@ -14,6 +14,7 @@
 #include "base/shortbytes.h"
 #include "base/shortstring.h"
 #include "base/spanwriter.h"
+#include "dravik/columns.h"
 
 namespace vorn {
 
@@ -53,6 +54,16 @@ public:
     void first(const std::array<char, N>& bytes, std::size_t count) {
         std::memcpy(at_, bytes.data(), N);
         at_ += count;
+    }
+    // The letters of the keys held, straight from the key set: eight letters a copy, of which
+    // those held count; the last copy runs up to eight bytes past the last letter, into room a
+    // quoted list of all 32 has.
+    void heldkeys(std::span<const std::uint8_t, 4> keyset) {
+        for (std::size_t group = 0; group < heldpatterns.size(); ++group) {
+            const heldletters& held = heldpatterns[group][keyset[group]];
+            std::memcpy(at_, held.letters.data(), 8);
+            at_ += held.count;
+        }
     }
     // A byte's entry of a translation table, all of it in one copy; only its length counts.
     template <typename Entry>

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "dravik/linecursor.h"
 
@@ -15,44 +16,71 @@ namespace {
 // (sqllinemax).
 static_assert(sizeof(formbyte) == 4 && sqlwidth::text(1) >= 2 + sizeof(formbyte));
 
+// The values whose quotes are always there: texts and the keys. A flag, a word and a stamp write
+// their own comma before them (a flag copied with it, a word or a stamp that may be NULL).
+constexpr bool sqlquoted(columntype type) { return type == columntype::text || type == columntype::keys; }
+constexpr bool ownscomma(columntype type) {
+    return type == columntype::boolean || type == columntype::word || type == columntype::timestamp;
+}
+
+struct sqlglue {
+    std::array<char, 3> bytes{};
+    std::size_t length = 0;
+
+    constexpr void add(char c) { bytes[length++] = c; }
+};
+
+// What stands after column place's value (before the first for place columncount): its closing
+// quote, and the comma and opening quote of the next value, unless it writes its own.
+constexpr sqlglue sqlglueafter(std::size_t place) {
+    sqlglue glue;
+    const bool first = place == columncount;
+    if (!first && sqlquoted(columns[place].type)) glue.add('\'');
+    const std::size_t next = first ? 0 : place + 1;
+    if (next == columncount || ownscomma(columns[next].type)) return glue;
+    if (!first) glue.add(',');
+    if (sqlquoted(columns[next].type)) glue.add('\'');
+    return glue;
+}
+
 class sqlrow {
 public:
     sqlrow(char* at, textform form) : at_(at), table_(&formof(form)), keepscontrols_(form == textform::utf8) {}
 
-    // The value of column Place, after a comma but the first: numbers bare, texts as string
-    // literals, the keys held as their letters, booleans as '1' and '0' (no branch: flags are set
-    // at random), nothing as NULL.
+    // The value of column Place and what follows it: numbers bare, texts as string literals, the
+    // keys held as their letters, booleans as '1' and '0' (no branch: flags are set at random),
+    // nothing as NULL.
     template <columntype Type, std::size_t Place, typename Value>
     void value(const Value& v) {
-        if constexpr (Type == columntype::boolean && Place > 0) {
-            // The comma and the quoted flag in one copy of four bytes.
-            static constexpr std::array<std::array<char, 4>, 2> flags = {
-                {{',', '\'', '0', '\''}, {',', '\'', '1', '\''}}};
-            return at_.fixed<4>([&](char* at) { std::memcpy(at, flags[v ? 1 : 0].data(), 4); });
-        }
-        if constexpr (Place > 0) at_.put(',');
+        static_assert(!ownscomma(Type) || Place > 0);
         if constexpr (Type == columntype::integer) {
             at_.decimal(v);
         } else if constexpr (Type == columntype::text) {
             text(v);
         } else if constexpr (Type == columntype::keys) {
-            at_.put('\'');
-            at_.putsmall(heldkeys(v).view());
-            at_.put('\'');
-        } else if constexpr (Type == columntype::word) {
-            if (v.empty()) return at_.put("NULL");
-            at_.put('\'');
-            at_.first(v.bytes, v.length);
-            at_.put('\'');
+            at_.heldkeys(v);
         } else if constexpr (Type == columntype::boolean) {
-            at_.put('\'');
-            at_.put(static_cast<char>('0' + v));
-            at_.put('\'');
+            // The comma and the quoted flag in one copy of four bytes.
+            static constexpr std::array<std::array<char, 4>, 2> flags = {
+                {{',', '\'', '0', '\''}, {',', '\'', '1', '\''}}};
+            at_.fixed<4>([&](char* at) { std::memcpy(at, flags[v ? 1 : 0].data(), 4); });
+        } else if constexpr (Type == columntype::word) {
+            if (v.empty()) {
+                at_.put(",NULL");
+            } else {
+                at_.putbytes<',', '\''>();
+                at_.first(v.bytes, v.length);
+                at_.put('\'');
+            }
         } else {
             static_assert(Type == columntype::timestamp);
+            at_.put(',');
             at_.quotedornone<isostampwidth>('\'', "NULL", [v](char* at) { return putisostamp(at, v); });
         }
+        glue<Place>();
     }
+    // What comes before the first value.
+    void open() { glue<columncount>(); }
     void put(std::string_view text) { at_.put(text); }
     std::size_t finish() const { return at_.finish(sqllinemax); }
 
@@ -74,18 +102,24 @@ private:
         }
     }
 
-    // A text as a literal, the quotes doubled. A text that needs nothing done (plain ASCII, no
+    // The glue after column Place, its bytes known at compile time.
+    template <std::size_t Place>
+    void glue() {
+        static constexpr sqlglue bytes = sqlglueafter(Place);
+        [this]<std::size_t... I>(std::index_sequence<I...>) { at_.putbytes<bytes.bytes[I]...>(); }
+        (std::make_index_sequence<bytes.length>{});
+    }
+
+    // A text in a literal, the quotes doubled. A text that needs nothing done (plain ASCII, no
     // quote, no CR) goes in one copy of its whole array; else a byte at a time in its form.
     template <typename Text>
     void text(const Text& text) {
-        at_.put('\'');
         const textscan scan = text.scan([](const auto& c) { return c.high() | c.equal('\'') | c.equal('\r'); });
         if (keepscontrols_ && !scan.marked) {
             at_.first(text.storage(), scan.length);
         } else {
             bytewise(std::string_view(text.storage().data(), scan.length));
         }
-        at_.put('\'');
     }
 
     linecursor at_;
@@ -101,6 +135,7 @@ private:
     row.put("INSERT INTO \"");
     row.put(table.substr(0, tablenamemax));
     row.put("\" VALUES (");
+    row.open();
     eachvalue<inschema>(number, user, row);
     row.put(");");
     return row.finish();

@@ -65,9 +65,25 @@ public:
     }
     // The replacement to open; held by the slot, so nothing is allocated for its paths.
     native::replacement& replacement() { return replacement_; }
-    void takereplacement() { state_ = slot::replacing; }
+    void takereplacement() {
+        state_ = slot::replacing;
+        written_ = started_ = laststart_ = 0;
+    }
 
-    ioresult writeall(std::string_view bytes) override { return native::write(replacement_.f, bytes); }
+    // A replacement, made durable before it takes its target's place, has what it was written
+    // started on its way to the disk every few MiB meanwhile.
+    ioresult writeall(std::string_view bytes) override {
+        const ioresult result = native::write(replacement_.f, bytes);
+        if (state_ == slot::replacing) {
+            written_ += result.count;
+            if (written_ - started_ >= writebackstep) {
+                native::startwriteback(replacement_.f, started_, written_ - started_, laststart_);
+                laststart_ = started_;
+                started_ = written_;
+            }
+        }
+        return result;
+    }
     std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece(replacement_.f) : 0; }
     std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
     std::error_code writeat(std::uint64_t offset, std::string_view bytes) override {
@@ -88,9 +104,13 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t writebackstep = std::uint64_t{2} << 20;
     enum class slot { free, open, replacing, closed };  // closed: closed, not yet released
     native::replacement replacement_;
     slot state_ = slot::free;
+    std::uint64_t written_ = 0;    // the bytes written to the replacement
+    std::uint64_t started_ = 0;    // of them, those started on their way to the disk
+    std::uint64_t laststart_ = 0;  // where the last piece started begins
 };
 
 // Standard output as an export: written through, never closed; cut back where it is a regular

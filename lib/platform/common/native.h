@@ -98,6 +98,12 @@ enum class replacing {
 [[nodiscard]] std::error_code commitreplacement(replacement& r);
 // Closes the replacement and removes it; its target stays as it was.
 void abandonreplacement(replacement& r) noexcept;
+// Starts the bytes written to the file from offset on, length of them, on their way to the disk,
+// having waited for those from earlier on, started before, to get there: a file written in
+// pieces this way streams to the disk while it is written, with no more than two pieces on
+// their way, and the sync that makes it durable finds little left to wait for. Nothing where
+// the system lets a writer do neither.
+void startwriteback(file f, std::uint64_t offset, std::uint64_t length, std::uint64_t earlier) noexcept;
 // Whether the file is one that can be cut (a disk file, not a device or a pipe).
 [[nodiscard]] bool cuttable(file f);
 [[nodiscard]] std::error_code cut(file f, std::uint64_t size);

@@ -266,6 +266,21 @@ std::error_code commitreplacement(replacement& r) {
     return close(r.f);
 }
 
+void startwriteback(file f, std::uint64_t offset, std::uint64_t length, std::uint64_t earlier) noexcept {
+#if defined(__linux__)
+    (void)::sync_file_range(fdof(f), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    if (earlier < offset) {
+        (void)::sync_file_range(fdof(f), static_cast<off_t>(earlier), static_cast<off_t>(offset - earlier),
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+#else
+    (void)f;
+    (void)offset;
+    (void)length;
+    (void)earlier;
+#endif
+}
+
 void abandonreplacement(replacement& r) noexcept {
     if (r.folder >= 0 && stillours(r)) ::unlinkat(folderof(r), r.temporary.c_str(), 0);
     (void)close(r.f);

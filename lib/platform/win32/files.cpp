@@ -201,6 +201,10 @@ std::error_code commitreplacement(replacement& r) {
     }
 }
 
+// Windows has no call that starts a file's data to the disk without waiting for it: the flush
+// at the end waits for all of it.
+void startwriteback(file, std::uint64_t, std::uint64_t, std::uint64_t) noexcept {}
+
 void abandonreplacement(replacement& r) noexcept {
     (void)close(r.f);
     ::DeleteFileW(win32::widename(r.temporary.c_str()).c_str());
