@@ -2,7 +2,8 @@
 """What the README, the manual pages and --help say, held together: the README and every page
 list the same exit statuses and error locations; every option --help shows is in the program's
 page; dravik(1) lists the columns of the JSON Lines, SQL and XLSX exports that dravik writes;
-USER.BBS(5) lists the fields of the record at the offsets the reader takes them from.
+USER.BBS(5) lists the fields of the record at the offsets the reader takes them from; every file
+of the tree the README links to or shows is there.
 
 usage: docs_test.py SOURCE_DIR SARNET PELLOM DRAVIK"""
 import json
@@ -102,6 +103,10 @@ def main():
     if paged != read:
         failures.append("USER.BBS(5) lists the fields %s; the reader takes %s" %
                         (sorted(set(paged) ^ set(read)), len(read)))
+    # The files of the tree the README links to or shows (its pictures among them).
+    for target in re.findall(r"\]\(([^)#:]+)\)", readme):
+        if not os.path.exists(os.path.join(source, target)):
+            failures.append("the README links to %s, which is not in the tree" % target)
     for failure in failures:
         print("FAIL: " + failure)
     print("README, pages and --help: %s" % ("agree" if not failures else "%d disagreements" % len(failures)))
