@@ -457,7 +457,7 @@ void pagerun::finish() {
     for (std::size_t k = 0; k < keyletters.size(); ++k) {
         long holders = 0;
         for (std::size_t value = 0; value < 256; ++value)
-            if ((value >> (k % 8)) & 1) holders += counts.keybytes[k / 8][value];
+            if ((value >> (k % 8)) & 1) holders += static_cast<long>(counts.keybytes[k / 8][value]);
         keys.emplace_back(std::string(1, keyletters[k]), holders);
     }
     file.writeln("<h2>Charts</h2><div class=\"charts\">");
