@@ -234,7 +234,7 @@ void incodepage437(invent::storeduser& user) {
 
 // Writes the invented users one record at a time. The driver stays small this way: a forked
 // child's peak memory counts the driver's pages until the exec, and would hide the tool's own.
-void writeusers(const fs::path& path, const filecase& f, bool codepage437 = false) {
+void writeboard(const fs::path& path, const filecase& f, bool codepage437) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::size_t length = 20 * std::size_t{f.stride};
     for (std::uint32_t n = 0; n < f.users; ++n) {
@@ -246,6 +246,13 @@ void writeusers(const fs::path& path, const filecase& f, bool codepage437 = fals
         std::copy_n(record.begin(), std::min(length, record.size()), slot.begin());
         out.write(slot.data(), static_cast<std::streamsize>(slot.size()));
     }
+}
+
+// Writes the board, then waits out the second in which a reader takes a file just written for
+// one a board is still writing, and reads it a third time a block.
+void writeusers(const fs::path& path, const filecase& f, bool codepage437 = false) {
+    writeboard(path, f, codepage437);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
 struct toolcase {

@@ -7,7 +7,9 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "harness/programrun.h"
 #include "invent/invent.h"
@@ -219,6 +221,56 @@ TEST_F(UserFile, FifoOfThatNameDoesNotBlockTheOpen) {
     EXPECT_FALSE(openvornuser());
     EXPECT_FALSE(readvornuser(0, user));
 #endif
+}
+
+// A board writing record 1 on a clock whose ticks are too coarse for its change stamp to show
+// the writes: the first two reads of the record see it torn the same way, the stamp stays put.
+class coarseclockboard final : public inputfiles {
+public:
+    explicit coarseclockboard(std::string bytes) : bytes_(std::move(bytes)) {}
+    inputfileptr open(const char*, std::error_code&) override {
+        file_.emplace(*this);
+        return inputfileptr(&*file_);
+    }
+    int recordonereads = 0;
+
+private:
+    struct file final : inputfile {
+        explicit file(coarseclockboard& from) : owner(&from) {}
+        ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+            const std::string& b = owner->bytes_;
+            const std::size_t got =
+                offset < b.size() ? std::min<std::size_t>(buffer.size(), b.size() - static_cast<std::size_t>(offset))
+                                  : 0;
+            std::copy_n(b.data() + offset, got, buffer.data());
+            constexpr std::uint64_t recordone = 240;
+            if (offset <= recordone && recordone + 240 <= offset + got && ++owner->recordonereads <= 2)
+                std::copy_n("TORN", 4, buffer.data() + (recordone - offset));
+            return {got, {}};
+        }
+        std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
+        std::optional<std::uint64_t> changestamp() override { return stamp; }
+        void release() noexcept override {}
+        coarseclockboard* owner;
+        std::uint64_t stamp = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+    };
+    std::string bytes_;
+    std::optional<file> file_;
+};
+
+TEST(UserFileBoardWriting, RecordTornAlikeTwiceUnderAStillStampIsReadUntilThreeReadsAgree) {
+    vornuserstartup();
+    coarseclockboard board(invent::buildfile({named("A"), named("BEE"), named("C")}, 12));
+    vorntest::userfilesfrom source(board);
+    ASSERT_TRUE(openvornuser());
+    usertype user;
+    std::vector<std::string> names;
+    for (std::uint16_t n = 0; readvornuser(n, user); ++n) names.emplace_back(user.name.view());
+    closevornuser();
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "BEE", "C"}));
+    EXPECT_GT(board.recordonereads, 4);  // the block three times, then record 1 twice on its own
 }
 
 class UserFileSource : public ::testing::Test {

@@ -47,6 +47,8 @@ constexpr std::size_t blocksize = std::size_t{64} * 1024;
 // How long a record that keeps changing is read again before it is given up: ample for a board
 // that rewrites it without pause to leave a moment between two writes, short enough for cron.
 constexpr std::chrono::milliseconds settletime{2000};
+// Reads of a record, each standing, that must agree with the one before for it to settle.
+constexpr int settlingagreements = 2;
 
 // How long a scan that ends on a file the board wrote while it was read waits for it to grow on
 // (see atend): until it has been quiet for the pause, looking at it every few milliseconds,
@@ -263,17 +265,20 @@ private:
         return std::min<std::uint32_t>(most, static_cast<std::uint32_t>((got - wanted) / length + 1));
     }
 
-    // Reads record n on its own, record holding the last read of it, until a read that stands
-    // agrees with the read before it, and ends in record. A read stands when it came after any
-    // write under way had ended and, where the file has a change stamp, no write began between
-    // the look at the stamp before it and the look after (where the stamp is fine enough, that
-    // alone proves it whole; elsewhere the agreement is what holds). Tried for the settling time;
+    // Reads record n on its own, record holding the last read of it, until two reads in a row
+    // that stand agree with the read before them, and ends in record. A read stands when it came
+    // after any write under way had ended and, where the file has a change stamp, no write began
+    // between the look at the stamp before it and the look after. Where the stamp is fine enough
+    // (Linux 6.13 on), standing alone proves a read whole; where a write within the same clock
+    // tick may leave the stamp as it was, agreement is what holds, and three reads alike make a
+    // record torn the same way each time too unlikely to meet. Tried for the settling time;
     // false, with the reason set, when the record is no longer whole, a read fails, or it never
     // settles.
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
         std::array<std::uint8_t, userbufsize> again;
         const std::span<std::uint8_t> read(again.data(), record.size());
         const auto deadline = std::chrono::steady_clock::now() + settletime;
+        int agreeing = 0;
         for (;;) {
             const std::optional<std::uint64_t> before = file_->changestamp();
             file_->awaitwrites();
@@ -281,7 +286,8 @@ private:
             const bool stands = before == file_->changestamp();
             const bool agrees = std::equal(read.begin(), read.end(), record.begin());
             std::copy(read.begin(), read.end(), record.begin());
-            if (stands && agrees) return true;
+            agreeing = stands && agrees ? agreeing + 1 : 0;
+            if (agreeing == settlingagreements) return true;
             if (std::chrono::steady_clock::now() >= deadline) {
                 readerror_ = userfileerror::unsettled;
                 return false;
@@ -339,8 +345,8 @@ private:
     }
 
     // Whether the file changed within the last second, as its change stamp tells.
-    bool changedlately() {
-        const std::optional<std::uint64_t> stamp = file_->changestamp();
+    bool changedlately() { return changedlately(file_->changestamp()); }
+    static bool changedlately(std::optional<std::uint64_t> stamp) {
         if (!stamp) return false;
         const auto now =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
@@ -356,14 +362,15 @@ private:
     }
 
     // Reads the block of records from user first on, twice, the second read after any write
-    // under way has ended. Where no write began between the look at the file's change stamp
-    // before the first read and the look after the second, and the reads agree, the block
-    // stands as read. Else the records the two reads disagree on are settled on their own.
+    // under way has ended; three times where the board has written the file lately (see
+    // boardwriting). Where no write began between the look at the file's change stamp before the
+    // first read and the look after the last, and the reads agree, the block stands as read.
+    // Else the records that a read disagrees on with the one before are settled on their own.
     // False when not even record first is whole; a record that cannot be settled ends the block
     // before it. The look before is the last one taken, after the block before or at the open:
     // it came before this block's reads, which is all it must, and it saves a look a block.
     bool readblock(std::uint32_t first) {
-        const std::size_t length = recordlength(), wanted = recordwanted();
+        const std::size_t length = recordlength();
         const auto most = static_cast<std::uint32_t>(blocksize / length);
         const std::size_t span = std::size_t{most} * length;
         block_.count = 0;
@@ -374,36 +381,53 @@ private:
             readerror_ = read.error;
             return false;
         }
-        file_->awaitwrites();
-        const ioresult check = file_->readat(recordoffset(first), {block_.check.data(), span});
-        if (check.error) {
-            readerror_ = check.error;
-            return false;
-        }
-        lastlook_ = file_->look();
-        const bool unchanged = before.stamp && before.stamp == lastlook_->stamp;
-
-        std::uint32_t count = std::min(wholerecords(read.count, most), wholerecords(check.count, most));
-        // A write begun before the first look may have ended in between: then the reads differ.
-        const bool alike = unchanged && std::equal(block_.bytes.begin(),
-                                                   block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
-                                                   block_.check.begin());
-        if (!alike) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::span<std::uint8_t> record(block_.bytes.data() + i * length, wanted);
-                const std::span<const std::uint8_t> checked(block_.check.data() + i * length, wanted);
-                if (std::equal(record.begin(), record.end(), checked.begin())) continue;
-                std::copy(checked.begin(), checked.end(), record.begin());
-                if (!settle(first + i, record)) {
-                    if (i > 0 && readerror_) pending_ = {first + i, std::exchange(readerror_, {})};
-                    count = i;
-                    break;
-                }
+        std::uint32_t count = wholerecords(read.count, most);
+        const int reads = boardwriting(before) ? 3 : 2;
+        for (int again = 1; again < reads && count > 0; ++again) {
+            file_->awaitwrites();
+            const ioresult check = file_->readat(recordoffset(first), {block_.check.data(), span});
+            if (check.error) {
+                readerror_ = check.error;
+                return false;
             }
+            lastlook_ = file_->look();
+            count = std::min(count, wholerecords(check.count, most));
+            // A write begun before the first look may have ended in between: then the reads differ.
+            const bool unchanged = before.stamp && before.stamp == lastlook_->stamp;
+            const bool alike =
+                unchanged &&
+                std::equal(block_.bytes.begin(), block_.bytes.begin() + static_cast<std::ptrdiff_t>(count * length),
+                           block_.check.begin());
+            if (!alike) count = settledisagreeing(first, count);
         }
         block_.first = first;
         block_.count = count;
         return count > 0;
+    }
+
+    // Settles each of the first count records of the block on which its two reads differ; the
+    // records before the first that cannot be settled, which ends the block there.
+    std::uint32_t settledisagreeing(std::uint32_t first, std::uint32_t count) {
+        const std::size_t length = recordlength(), wanted = recordwanted();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::span<std::uint8_t> record(block_.bytes.data() + i * length, wanted);
+            const std::span<const std::uint8_t> checked(block_.check.data() + i * length, wanted);
+            if (std::equal(record.begin(), record.end(), checked.begin())) continue;
+            std::copy(checked.begin(), checked.end(), record.begin());
+            if (!settle(first + i, record)) {
+                if (i > 0 && readerror_) pending_ = {first + i, std::exchange(readerror_, {})};
+                return i;
+            }
+        }
+        return count;
+    }
+
+    // Whether the board may be writing the file: it has since it was opened, or within the
+    // second before, or the file has no change stamp to tell. Then a stamp that keeps its value
+    // through the writes of one clock tick (before Linux 6.13, and on most other systems) cannot
+    // show that none began during a block's reads, and the block is read a third time.
+    bool boardwriting(const filelook& before) {
+        return !before.stamp || before.stamp != openedstamp_ || changedlately(before.stamp);
     }
 
     // A record as the 240 stored bytes: in place, or, for a short stride, copied with zeros

@@ -50,8 +50,9 @@ enum class quietness {
 // on false, user is unchanged.
 //
 // While the file is open, whole records are read ahead in blocks of up to 64 KiB, each block
-// read twice: a block that the board wrote meanwhile has each of its records read again on its
-// own until a read of it is proved whole (see userfilefault for one that never is). A short
+// read twice (three times while the board is writing the file): a block that the board wrote
+// meanwhile has each of its records read again on its own until a read of it is proved whole
+// (see userfilefault for one that never is). A short
 // block read ends the block, not the file: the scan ends where a read from a record boundary
 // gives less than a record, and the file has stayed there. A file that grows meanwhile as a
 // board adds users is read on into them.

@@ -454,12 +454,16 @@ void pagerun::finish() {
                             counts.levels[level]);
     }
     if (others > 0) levels.emplace_back("other levels", others);
-    for (std::size_t k = 0; k < keyletters.size(); ++k) {
-        long holders = 0;
-        for (std::size_t value = 0; value < 256; ++value)
-            if ((value >> (k % 8)) & 1) holders += static_cast<long>(counts.keybytes[k / 8][value]);
-        keys.emplace_back(std::string(1, keyletters[k]), holders);
+    std::array<long, keyletters.size()> holders{};
+    for (std::size_t group = 0; group < counts.keybytes.size(); ++group) {
+        for (std::size_t value = 1; value < 256; ++value) {
+            const auto users = static_cast<long>(counts.keybytes[group][value]);
+            if (users == 0) continue;
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                if ((value >> bit) & 1) holders[8 * group + bit] += users;
+        }
     }
+    for (std::size_t k = 0; k < keyletters.size(); ++k) keys.emplace_back(std::string(1, keyletters[k]), holders[k]);
     file.writeln("<h2>Charts</h2><div class=\"charts\">");
     file.writeln(barchart("bylogon", "Users by last logon", logons));
     file.writeln(barchart("bycalls", "Users by calls made", calls));
