@@ -9,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/decimal.h"
+#include "dravik/pagedcounts.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {
@@ -67,10 +68,10 @@ std::string right(const std::string& value, std::size_t width) {
 // What the bulletin lists, as the users go by: bounded by the calendar, not by the users.
 struct bulletinrun::listed {
     long users = 0;
-    std::vector<std::uint32_t> days;  // users by day of last logon, from firstday on
-    long firstday = 3652;             // 1980-01-01, in days since 1970
-    std::vector<caller> top;          // the most calls first
-    std::vector<caller> newest;       // the last users with a name, the last first
+    pagedcounts<std::size_t{128} * 366> days;  // users by day of last logon, from firstday on
+    long firstday = 3652;                      // 1980-01-01, in days since 1970
+    std::vector<caller> top;                   // the most calls first
+    std::vector<caller> newest;                // the last users with a name, the last first
 };
 
 namespace {
@@ -104,7 +105,6 @@ std::string storedof(const Text& text) {
 bulletinrun::bulletinrun(textfile& file, const exportstyle& style)
     : file_(&file), style_(style), board_(std::make_unique<listed>()) {
     file.uselineend("\r\n");
-    board_->days.assign(std::size_t{128} * 366, 0);
 }
 
 bulletinrun::~bulletinrun() = default;
@@ -113,7 +113,7 @@ void bulletinrun::row(std::uint16_t number, const storeduser& user) {
     listed& board = *board_;
     ++board.users;
     const std::optional<long> day = logonday(user.ludate());
-    if (day) ++board.days[static_cast<std::size_t>(*day - board.firstday)];
+    if (day) board.days.add(static_cast<std::size_t>(*day - board.firstday));
     const std::uint16_t times = user.times();
     const auto before = [&](const caller& c) { return times != c.times ? times > c.times : number < c.number; };
     if (board.top.size() < bulletin::ranked || before(board.top.back())) {
@@ -134,13 +134,9 @@ void bulletinrun::finish() {
     const colours& in = style_.ansi ? ansicolours : nocolours;
     const bool utf8 = style_.texts == textform::utf8;
 
-    long newest = -1;
-    for (std::size_t d = board.days.size(); d-- > 0;) {
-        if (board.days[d] > 0) {
-            newest = static_cast<long>(d) + board.firstday;
-            break;
-        }
-    }
+    const std::vector<std::uint32_t>& loggedon = board.days.keys();
+    const long newest =
+        loggedon.empty() ? -1 : static_cast<long>(*std::max_element(loggedon.begin(), loggedon.end())) + board.firstday;
     long active = 0;
     for (long d = newest - 29; newest >= 0 && d <= newest; ++d)
         if (d >= board.firstday) active += static_cast<long>(board.days[static_cast<std::size_t>(d - board.firstday)]);

@@ -12,6 +12,7 @@
 #include "base/shortbytes.h"
 #include "dravik/columns.h"
 #include "dravik/linecursor.h"
+#include "dravik/pagedcounts.h"
 #include "dravik/pagescript.h"
 #include "runtime/randomtext.h"
 #include "vornaccess/vornaccess.h"
@@ -271,9 +272,9 @@ struct pagerun::boardcounts {
     std::string nonce;
     long users = 0;
     long deleted = 0;
-    std::vector<std::uint32_t> days = std::vector<std::uint32_t>(dosdays);  // by day since 1980-01-01
-    std::vector<std::uint32_t> levels = std::vector<std::uint32_t>(65536);  // by stored level
-    std::array<long, 6> callbands{};                                        // 0, 1, 2-9, 10-99, 100-999, 1000 and more
+    pagedcounts<dosdays> days;        // by day since 1980-01-01
+    pagedcounts<65536> levels;        // by stored level
+    std::array<long, 6> callbands{};  // 0, 1, 2-9, 10-99, 100-999, 1000 and more
     // By each byte of the key set and its value: four counts a user, spread over the keys at the
     // end.
     std::array<std::array<std::uint32_t, 256>, 4> keybytes{};
@@ -359,10 +360,10 @@ void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
     if (user.delflag() != 0) ++counts.deleted;
     const std::uint16_t times = user.times();
     if (const std::optional<logon> last = logonof(user.ludate()))
-        ++counts.days[static_cast<std::size_t>(last->day - firstday)];
+        counts.days.add(static_cast<std::size_t>(last->day - firstday));
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
     ++counts.callbands[band];
-    ++counts.levels[user.priv()];
+    counts.levels.add(user.priv());
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
     for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
     if (counts.first.size() < htmlpage::firstrows) counts.first.push_back(shown(usernumber, user));
@@ -381,13 +382,10 @@ void pagerun::finish() {
     const boardcounts& counts = *counts_;
     file.writeln("]}</script>");
 
-    long oldest = -1, newest = -1;
-    for (std::size_t d = 0; d < counts.days.size(); ++d) {
-        if (counts.days[d] == 0) continue;
-        if (oldest < 0) oldest = static_cast<long>(d) + firstday;
-        newest = static_cast<long>(d) + firstday;
-    }
-    const bool dated = newest >= 0;
+    const std::vector<std::uint32_t>& loggedon = counts.days.keys();
+    const bool dated = !loggedon.empty();
+    const long oldest = dated ? static_cast<long>(*std::min_element(loggedon.begin(), loggedon.end())) + firstday : -1;
+    const long newest = dated ? static_cast<long>(*std::max_element(loggedon.begin(), loggedon.end())) + firstday : -1;
     const auto activesince = [&](long days) {
         long active = 0;
         for (long d = std::max(oldest, newest - days + 1); dated && d <= newest; ++d)
@@ -415,9 +413,9 @@ void pagerun::finish() {
         };
         const long firstmonth = monthof(oldest), lastmonth = monthof(newest);
         std::vector<long> months(static_cast<std::size_t>(lastmonth - firstmonth + 1));
-        for (long d = oldest; d <= newest; ++d)
-            months[static_cast<std::size_t>(monthof(d) - firstmonth)] +=
-                static_cast<long>(counts.days[static_cast<std::size_t>(d - firstday)]);
+        for (const std::uint32_t d : loggedon)
+            months[static_cast<std::size_t>(monthof(static_cast<long>(d) + firstday) - firstmonth)] +=
+                static_cast<long>(counts.days[d]);
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m)
                 logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
@@ -436,9 +434,8 @@ void pagerun::finish() {
     for (std::size_t b = 0; b < counts.callbands.size(); ++b) calls.emplace_back(bandnames[b], counts.callbands[b]);
     // The most common levels, in the order the board ranks them (a stored 65534 is TWIT, -2), and
     // the rest together.
-    std::vector<std::uint16_t> held;
-    for (std::size_t level = 0; level < counts.levels.size(); ++level)
-        if (counts.levels[level] > 0) held.push_back(static_cast<std::uint16_t>(level));
+    std::vector<std::uint16_t> held(counts.levels.keys().begin(), counts.levels.keys().end());
+    std::sort(held.begin(), held.end());
     std::stable_sort(held.begin(), held.end(),
                      [&](std::uint16_t a, std::uint16_t b) { return counts.levels[a] > counts.levels[b]; });
     const std::size_t charted = std::min(held.size(), htmlpage::chartedlevels);
