@@ -132,5 +132,18 @@ TEST(IsoDate, RealDatesAndTimesOnly) {
     }
 }
 
+TEST(IsoDate, DaysSince1970AsTheirDate) {
+    struct Case {
+        long days;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "1970-01-01"},     {3652, "1980-01-01"},   // the first day a stored date can name
+        {11016, "2000-02-29"}, {50402, "2107-12-31"},  // the last
+        {10956, "1999-12-31"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isodateofday(c.days), c.text) << c.days;
+}
+
 }  // namespace
 }  // namespace vorn

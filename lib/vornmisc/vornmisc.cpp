@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 
 #include "base/decimal.h"
 
@@ -36,6 +37,21 @@ shortstring<isodatewidth> isodate(std::int32_t packed) {
     if (!putisodate(text, packed)) return {};
     shortstring<isodatewidth> result;
     result.assignprefix(text, isodatewidth);
+    return result;
+}
+
+shortstring<isodatewidth> isodateofday(long days) {
+    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+    std::array<char, isodatewidth> text{};
+    const auto put = [&](std::size_t at, unsigned value, std::size_t width) {
+        for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+    text[4] = text[7] = '-';
+    put(5, unsigned{date.month()}, 2);
+    put(8, unsigned{date.day()}, 2);
+    shortstring<isodatewidth> result;
+    result.assignprefix(text.data(), isodatewidth);
     return result;
 }
 

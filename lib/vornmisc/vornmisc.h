@@ -110,6 +110,10 @@ constexpr bool realtime(const DateTime& datetime) {
 inline constexpr std::size_t isodatewidth = 10;
 shortstring<isodatewidth> isodate(std::int32_t packed);
 
+// A day counted from 1970-01-01 as YYYY-MM-DD: the days of last logons that the page and the
+// bulletin count.
+shortstring<isodatewidth> isodateofday(long days);
+
 // The packed date-time as YYYY-MM-DDTHH:MM:SS, or the empty text when its date is no real date
 // or its time no real time.
 inline constexpr std::size_t isostampwidth = 19;

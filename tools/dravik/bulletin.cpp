@@ -43,18 +43,7 @@ std::optional<long> logonday(std::int32_t packed) {
         sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
 }
 
-std::string dateof(long days) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-    std::array<char, 10> text{};
-    const auto put = [&](std::size_t at, unsigned value, std::size_t width) {
-        for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
-    };
-    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-    text[4] = text[7] = '-';
-    put(5, unsigned{date.month()}, 2);
-    put(8, unsigned{date.day()}, 2);
-    return std::string(text.data(), text.size());
-}
+std::string dateof(long days) { return std::string(isodateofday(days).view()); }
 
 std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
 

@@ -179,18 +179,7 @@ struct shownuser {
 std::string number(long long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
 
 // YYYY-MM-DD of days since 1970.
-std::string dateofdays(long days) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
-    std::array<char, 10> text{};
-    const auto put = [&](std::size_t at, unsigned value, std::size_t width) {
-        for (std::size_t i = width; i-- > 0; value /= 10) text[at + i] = static_cast<char>('0' + value % 10);
-    };
-    put(0, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-    text[4] = text[7] = '-';
-    put(5, unsigned{date.month()}, 2);
-    put(8, unsigned{date.day()}, 2);
-    return std::string(text.data(), text.size());
-}
+std::string dateofdays(long days) { return std::string(isodateofday(days).view()); }
 
 // YYYY-MM-DD HH:MM of a logon, as the page's script shows it too.
 std::string shownlogon(const std::optional<logon>& when) {
