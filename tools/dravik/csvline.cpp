@@ -14,16 +14,9 @@ namespace {
 // the comma, and the opening quote of the next; before the first column, its opening quote.
 constexpr bool csvquoted(columntype type) { return type == columntype::text || type == columntype::keys; }
 
-struct csvglue {
-    std::array<char, 3> bytes{};
-    std::size_t length = 0;
-
-    constexpr void add(char c) { bytes[length++] = c; }
-};
-
 // The glue after column place (the opening of the line for place csvcolumns, taken as -1).
-constexpr csvglue glueafter(std::size_t place) {
-    csvglue glue;
+constexpr columnglue glueafter(std::size_t place) {
+    columnglue glue;
     const bool first = place == csvcolumns;
     if (!first && csvquoted(csvcolumnlist[place].type)) glue.add('"');
     const std::size_t next = first ? 0 : place + 1;
@@ -118,7 +111,7 @@ private:
     // The glue after column Place, its bytes known at compile time.
     template <std::size_t Place>
     void glue() {
-        static constexpr csvglue bytes = glueafter(Place);
+        static constexpr columnglue bytes = glueafter(Place);
         [this]<std::size_t... I>(std::index_sequence<I...>) { at_.putbytes<bytes.bytes[I]...>(); }
         (std::make_index_sequence<bytes.length>{});
     }

@@ -18,6 +18,15 @@
 
 namespace vorn {
 
+// The bytes that stand between two values of a row, worked out at compile time for each place
+// of the format's columns: a closing quote, a separator, an opening quote.
+struct columnglue {
+    std::array<char, 3> bytes{};
+    std::size_t length = 0;
+
+    constexpr void add(char c) { bytes[length++] = c; }
+};
+
 class linecursor {
 public:
     explicit linecursor(char* line) : start_(line), at_(line) {}

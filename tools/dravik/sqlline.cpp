@@ -23,17 +23,10 @@ constexpr bool ownscomma(columntype type) {
     return type == columntype::boolean || type == columntype::word || type == columntype::timestamp;
 }
 
-struct sqlglue {
-    std::array<char, 3> bytes{};
-    std::size_t length = 0;
-
-    constexpr void add(char c) { bytes[length++] = c; }
-};
-
 // What stands after column place's value (before the first for place columncount): its closing
 // quote, and the comma and opening quote of the next value, unless it writes its own.
-constexpr sqlglue sqlglueafter(std::size_t place) {
-    sqlglue glue;
+constexpr columnglue sqlglueafter(std::size_t place) {
+    columnglue glue;
     const bool first = place == columncount;
     if (!first && sqlquoted(columns[place].type)) glue.add('\'');
     const std::size_t next = first ? 0 : place + 1;
@@ -105,7 +98,7 @@ private:
     // The glue after column Place, its bytes known at compile time.
     template <std::size_t Place>
     void glue() {
-        static constexpr sqlglue bytes = sqlglueafter(Place);
+        static constexpr columnglue bytes = sqlglueafter(Place);
         [this]<std::size_t... I>(std::index_sequence<I...>) { at_.putbytes<bytes.bytes[I]...>(); }
         (std::make_index_sequence<bytes.length>{});
     }
