@@ -338,18 +338,6 @@ struct workbookrun::sheetbuffer {
     std::size_t used = 0;
 };
 
-std::string celltext(std::string_view stored) {
-    std::string cell;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (escapeat(stored.substr(i))) cell += "_x005F";
-        const xmlbyte& b = xmlbytes[static_cast<unsigned char>(stored[i])];
-        cell.append(b.bytes.data(), b.length);
-    }
-    return cell;
-}
-
-bool keepsblanks(std::string_view stored) { return !stored.empty() && (blank(stored.front()) || blank(stored.back())); }
-
 workbookrun::workbookrun(textfile& file, const exportstyle&) : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
     const std::pair<std::string_view, std::string_view> before[] = {
         {"[Content_Types].xml", xlsxparts::contenttypes},

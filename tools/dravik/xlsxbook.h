@@ -37,13 +37,4 @@ private:
     std::uint64_t dimensionat_ = 0;  // where the sheet's dimension is to be written
 };
 
-// The sheet's XML of a text of the board, as a cell holds it: UTF-8, bytes 1-31 and 127 as the
-// glyphs the board drew for them (a cell holds no control character), &, < and > escaped, and
-// "_x005F" before "_x" and four hex digits and "_" (else a spreadsheet reads the seven
-// characters as one).
-std::string celltext(std::string_view stored);
-
-// Whether a cell of that text keeps a blank at its start or end (xml:space="preserve").
-bool keepsblanks(std::string_view stored);
-
 }  // namespace vorn
