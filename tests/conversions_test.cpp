@@ -2,6 +2,8 @@
 // packed dates.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 
@@ -143,6 +145,27 @@ TEST(IsoDate, DaysSince1970AsTheirDate) {
         {10956, "1999-12-31"},
     };
     for (const Case& c : cases) EXPECT_EQ(isodateofday(c.days), c.text) << c.days;
+}
+
+TEST(IsoDate, StampDayIsTheDayOfARealStampOnly) {
+    const auto d = [](unsigned year, unsigned month, unsigned day) {
+        return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    };
+    // Every real date of every year a stored date can name, at noon: its day is its date.
+    for (unsigned year = 1980; year <= 2107; ++year) {
+        for (unsigned month = 1; month <= 12; ++month) {
+            for (unsigned day = 1; day <= 31; ++day) {
+                const std::int32_t stamp = packed(d(year, month, day), 12u << 11);
+                const std::optional<long> days = stampday(stamp);
+                ASSERT_EQ(days.has_value(), !isodate(stamp).view().empty()) << year << "-" << month << "-" << day;
+                if (days) {
+                    ASSERT_EQ(isodateofday(*days), isodate(stamp)) << *days;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(stampday(packed(d(1995, 6, 12), 24u << 11)), std::nullopt);  // no real time
+    EXPECT_EQ(stampday(0), std::nullopt);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "base/shortstring.h"
@@ -179,6 +180,36 @@ inline bool realstamp(std::int32_t packed) {
     const auto bits = static_cast<std::uint32_t>(packed);
     return days[(bits >> 16) & 0x1FF].real[years[bits >> 25].leap ? 1 : 0] && hours[(bits >> 11) & 31].real &&
            minutes[(bits >> 5) & 63].real && seconds[bits & 31].real;
+}
+
+namespace daycount {
+// The days from 1970-01-01 to the first of each year a DOS date can name, and from the first of
+// a year to the first of each month, in a common year and in a leap year.
+inline constexpr auto yearstarts = [] {
+    std::array<long, 128> table{};
+    table[0] = 3652;  // 1980-01-01
+    for (std::size_t y = 1; y < table.size(); ++y) table[y] = table[y - 1] + (leapyear(1979 + unsigned(y)) ? 366 : 365);
+    return table;
+}();
+inline constexpr auto monthstarts = [] {
+    std::array<std::array<long, 13>, 2> table{};
+    constexpr std::array<long, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (std::size_t leap = 0; leap < 2; ++leap)
+        for (std::size_t m = 1; m < 12; ++m)
+            table[leap][m + 1] = table[leap][m] + lengths[m - 1] + (leap && m == 2 ? 1 : 0);
+    return table;
+}();
+static_assert(yearstarts[1] == 3652 + 366 && monthstarts[1][3] == 60 && monthstarts[0][12] == 334);
+}  // namespace daycount
+
+// The day of a real packed date-time, counted from 1970-01-01 (isodateofday's days); none for a
+// stamp that is no real date and time. From tables: the page counts a day a user.
+inline std::optional<long> stampday(std::int32_t packed) {
+    if (!realstamp(packed)) return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(packed);
+    const std::size_t year = bits >> 25, month = (bits >> 21) & 15, day = (bits >> 16) & 31;
+    return daycount::yearstarts[year] + daycount::monthstarts[isodigits::years[year].leap ? 1 : 0][month] +
+           static_cast<long>(day) - 1;
 }
 
 // How far past a stamp putisostamp may write: its parts go in copies of four bytes.

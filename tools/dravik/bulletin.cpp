@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,15 +32,6 @@ struct caller {
     std::string name, city;   // as stored
     std::optional<long> day;  // of the last logon, days since 1970
 };
-
-std::optional<long> logonday(std::int32_t packed) {
-    DateTime dt{};
-    UnpackTime(packed, dt);
-    if (!realdate(dt) || !realtime(dt)) return std::nullopt;
-    using namespace std::chrono;
-    return static_cast<long>(
-        sys_days{year{dt.Year} / month{dt.Month} / std::chrono::day{dt.Day}}.time_since_epoch().count());
-}
 
 std::string dateof(long days) { return std::string(isodateofday(days).view()); }
 
@@ -101,7 +91,7 @@ bulletinrun::~bulletinrun() = default;
 void bulletinrun::row(std::uint16_t number, const storeduser& user) {
     listed& board = *board_;
     ++board.users;
-    const std::optional<long> day = logonday(user.ludate());
+    const std::optional<long> day = stampday(user.ludate());
     if (day) board.days.add(static_cast<std::size_t>(*day - board.firstday));
     const std::uint16_t times = user.times();
     const auto before = [&](const caller& c) { return times != c.times ? times > c.times : number < c.number; };

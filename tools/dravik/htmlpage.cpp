@@ -71,30 +71,11 @@ struct logon {
 constexpr long firstday = 3652;  // 1980-01-01, in days since 1970-01-01
 constexpr std::size_t dosdays = std::size_t{128} * 366;
 
-// The days from 1980-01-01 to the first of each year a DOS date can name, and from the first
-// of a year to the first of each month, in a common year and in a leap year.
-constexpr auto yearstarts = [] {
-    std::array<long, 128> table{};
-    for (std::size_t y = 1; y < table.size(); ++y) table[y] = table[y - 1] + (leapyear(1979 + unsigned(y)) ? 366 : 365);
-    return table;
-}();
-constexpr auto monthstarts = [] {
-    std::array<std::array<long, 13>, 2> table{};
-    constexpr std::array<long, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (std::size_t leap = 0; leap < 2; ++leap)
-        for (std::size_t m = 1; m < 12; ++m)
-            table[leap][m + 1] = table[leap][m] + lengths[m - 1] + (leap && m == 2 ? 1 : 0);
-    return table;
-}();
-static_assert(yearstarts[1] == 366 && monthstarts[1][3] == 60 && monthstarts[0][12] == 334);
-
 std::optional<logon> logonof(std::int32_t packed) {
-    if (!realstamp(packed)) return std::nullopt;
+    const std::optional<long> days = stampday(packed);
+    if (!days) return std::nullopt;
     const auto bits = static_cast<std::uint32_t>(packed);
-    const std::size_t year = bits >> 25, month = (bits >> 21) & 15, day = (bits >> 16) & 31;
-    const long days = firstday + yearstarts[year] + monthstarts[isodigits::years[year].leap ? 1 : 0][month] +
-                      static_cast<long>(day) - 1;
-    return logon{days, days * 1440 + static_cast<long>((bits >> 11) & 31) * 60 + static_cast<long>((bits >> 5) & 63)};
+    return logon{*days, *days * 1440 + static_cast<long>((bits >> 11) & 31) * 60 + static_cast<long>((bits >> 5) & 63)};
 }
 
 // The most digits of a logon's minutes since 1970 (2107's are ten).
