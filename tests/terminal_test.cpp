@@ -39,6 +39,10 @@ public:
                const std::string& lang, streams on) {
         int slave = -1;
         if (::openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+        // An argument "@pty" names the terminal by its own device's name.
+        std::vector<std::string> words = args;
+        for (std::string& word : words)
+            if (word == "@pty") word = ::ttyname(slave);
         termios settings = {};
         ::tcgetattr(slave, &settings);
         settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the program's bytes, untranslated
@@ -46,7 +50,7 @@ public:
         ::tcsetattr(slave, TCSANOW, &settings);
         int blocked[2];
         if (::pipe(blocked) != 0) throw std::runtime_error("pipe failed");
-        const vorntest::preparedexec command(program, args, {{"LANG", lang}}, {"LC_ALL", "LC_CTYPE"});
+        const vorntest::preparedexec command(program, words, {{"LANG", lang}}, {"LC_ALL", "LC_CTYPE"});
         pid_ = ::fork();
         if (pid_ == 0) {
             ::setsid();
@@ -178,7 +182,11 @@ TEST(Terminal, BoardTextsAreShownNotObeyed) {
 // Every export format on a terminal, in a locale that takes UTF-8 and in one that does not: no
 // control byte of C0 or C1 reaches it, and in the C locale no byte past ASCII at all (an 8-bit
 // terminal takes 0x9B, found in the UTF-8 of the box letter 0xBE, for a control).
-TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
+// The export's names for the terminal it is on: standard output, the run's terminal, standard
+// output by its names, and the terminal's own device.
+const char* const terminalnames[] = {"-", "/dev/tty", "/dev/stdout", "/proc/self/fd/1", "@pty"};
+
+TEST(Terminal, EveryExportFormatIsSafeOnATerminalByAnyNameInEveryLocale) {
     invent::storeduser u;
     u.name = "\x1B[2J\xBE\x9B BOX";
     u.city =
@@ -186,45 +194,50 @@ TEST(Terminal, EveryExportFormatIsSafeOnATerminalInEveryLocale) {
         "6n";
     for (const char* lang : {"C", "C.UTF-8"}) {
         for (const char* format : {"csv", "jsonl", "sql"}) {
-            SCOPED_TRACE(std::string(lang) + ", " + format);
-            tempdir dir;
-            dir.write("USER.BBS", invent::buildfile({u}, 12));
-            onterminal dravik(DRAVIK_PATH, dir, {"-F", format, "-o", "-", "all"}, lang, {});
-            const std::string& shown = dravik.untilend();
-            EXPECT_NE(shown.find("BOX"), std::string::npos);
-            const bool utf8 = std::string(lang) == "C.UTF-8";
-            for (std::size_t i = 0; i < shown.size(); ++i) {
-                const auto b = static_cast<unsigned char>(shown[i]);
-                EXPECT_TRUE(b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
-                // The board's texts in a locale without UTF-8: ASCII alone. (The SQL file's own
-                // guard holds the two bytes of an é, which no terminal takes for a control.)
-                if (!utf8 && std::string(format) != "sql") {
-                    EXPECT_LT(b, 0x80) << "byte " << int(b) << " at " << i;
-                }
-                if (!utf8) {
-                    EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control " << int(b) << " at " << i;
-                }
-                // A byte 0x80-0x9F in UTF-8 is a continuation, never a character of its own.
-                if (utf8 && b >= 0x80 && b <= 0x9F) {
-                    EXPECT_TRUE(i > 0 && static_cast<unsigned char>(shown[i - 1]) >= 0x80);
+            for (const char* name : terminalnames) {
+                SCOPED_TRACE(std::string(lang) + ", " + format + ", -o " + name);
+                tempdir dir;
+                dir.write("USER.BBS", invent::buildfile({u}, 12));
+                onterminal dravik(DRAVIK_PATH, dir, {"-q", "-F", format, "-o", name, "all"}, lang, {});
+                const std::string& shown = dravik.untilend();
+                EXPECT_NE(shown.find("BOX"), std::string::npos);
+                const bool utf8 = std::string(lang) == "C.UTF-8";
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    const auto b = static_cast<unsigned char>(shown[i]);
+                    EXPECT_TRUE(b == '\r' || b == '\n' || (b >= 0x20 && b != 0x7F)) << "byte " << int(b) << " at " << i;
+                    // The board's texts in a locale without UTF-8: ASCII alone. (The SQL file's own
+                    // guard holds the two bytes of an é, which no terminal takes for a control.)
+                    if (!utf8 && std::string(format) != "sql") {
+                        EXPECT_LT(b, 0x80) << "byte " << int(b) << " at " << i;
+                    }
+                    if (!utf8) {
+                        EXPECT_FALSE(b >= 0x80 && b <= 0x9F) << "a C1 control " << int(b) << " at " << i;
+                    }
+                    // A byte 0x80-0x9F in UTF-8 is a continuation, never a character of its own.
+                    if (utf8 && b >= 0x80 && b <= 0x9F) {
+                        EXPECT_TRUE(i > 0 && static_cast<unsigned char>(shown[i - 1]) >= 0x80);
+                    }
                 }
             }
         }
     }
 }
 
-// A spreadsheet or a page is no text for a terminal: sent to standard output there, it is
-// refused before anything is read or written, and nothing of it reaches the terminal.
+// A spreadsheet or a page is no text for a terminal: sent to one by any name, it is refused
+// before anything is read or written, and nothing of it reaches the terminal.
 TEST(Terminal, SpreadsheetAndPageAreNeverWrittenToATerminal) {
     for (const auto& [format, mark] : {std::pair{"xlsx", "PK"}, std::pair{"html", "<!DOCTYPE"}}) {
-        SCOPED_TRACE(format);
-        tempdir dir;
-        dir.write("USER.BBS", hostileboard());
-        onterminal dravik(DRAVIK_PATH, dir, {"-F", format, "-o", "-", "all"}, "C.UTF-8", {.error = true});
-        const std::string& shown = dravik.untilend();
-        EXPECT_NE(shown.find(std::string("dravik: -F ") + format + " writes no terminal"), std::string::npos) << shown;
-        EXPECT_EQ(shown.find(mark), std::string::npos);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        for (const char* name : terminalnames) {
+            SCOPED_TRACE(std::string(format) + ", -o " + name);
+            tempdir dir;
+            dir.write("USER.BBS", hostileboard());
+            onterminal dravik(DRAVIK_PATH, dir, {"-F", format, "-o", name, "all"}, "C.UTF-8", {.error = true});
+            const std::string& shown = dravik.untilend();
+            EXPECT_NE(shown.find(std::string("dravik: -F ") + format + " writes no terminal"), std::string::npos)
+                << shown;
+            EXPECT_EQ(shown.find(mark), std::string::npos);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        }
     }
 }
 

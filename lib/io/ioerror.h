@@ -28,6 +28,9 @@ enum class fileerror {
     standard_output,
     // A file of the partial export's name that no run of the program provably left.
     partial_in_the_way,
+    // A link or a file of another user in a shared folder (sticky, and others may write it, as
+    // /tmp): planted there to aim the export elsewhere, or to be taken over.
+    shared_folder,
 };
 const wordedcategory& filecategory();
 inline std::error_code make_error_code(fileerror e) { return {static_cast<int>(e), filecategory()}; }

@@ -8,6 +8,10 @@ namespace vorn {
 // Whether the stream is a terminal.
 [[nodiscard]] bool isterminal(standardstream stream);
 
+// Whether the file of that name, reached through any links, is a terminal: a device that one
+// is, such as /dev/tty, or a standard stream's by a name of it (/dev/stdout).
+[[nodiscard]] bool namesterminal(const char* name);
+
 // Whether the terminal of the stream shows "^C" itself when Ctrl-C is pressed.
 [[nodiscard]] bool terminalechoesbreak(standardstream stream);
 

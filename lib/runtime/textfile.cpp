@@ -1,5 +1,7 @@
 #include "runtime/textfile.h"
 
+#include "platform/terminal.h"
+
 namespace vorn {
 
 namespace {
@@ -18,6 +20,11 @@ outputfileptr createfile(outputfiles& files, outputtarget target, const char* us
 }
 
 }  // namespace
+
+std::optional<textform> terminalformof(const char* name, bool utf8) {
+    if (!namesterminal(name)) return std::nullopt;
+    return utf8 || utf8locale() ? textform::terminalutf8 : textform::terminalascii;
+}
 
 textfile::textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,
                    std::span<char> buffer, std::string_view lineend)

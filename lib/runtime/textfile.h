@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "base/textform.h"
 #include "io/bufwriter.h"
 #include "io/outputfiles.h"
 #include "runtime/runerror.h"
@@ -24,6 +26,11 @@ struct outputtarget {
     how way = how::inplace;
     std::string_view suffix = {};  // of a replacement's temporary name
 };
+
+// The form the board's texts take in the file of that name where it is a terminal, by whatever
+// name (/dev/tty, /dev/stdout): made safe for it, as on standard output to one; nothing where it
+// is no terminal.
+[[nodiscard]] std::optional<textform> terminalformof(const char* name, bool utf8);
 
 class textfile {
 public:

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/interruption.h"
 #include "vornuser/unpack.h"
 #include "vornuser/userfileerror.h"
 #include "vornuser/userfilesource.h"
@@ -46,7 +47,7 @@ constexpr std::size_t blocksize = std::size_t{64} * 1024;
 
 // How long a record that keeps changing is read again before it is given up: ample for a board
 // that rewrites it without pause to leave a moment between two writes, short enough for cron.
-constexpr std::chrono::milliseconds settletime{2000};
+constexpr std::chrono::milliseconds settletime = recordsettletime;
 // Reads of a record, each standing, that must agree with the one before for it to settle.
 constexpr int settlingagreements = 2;
 
@@ -78,7 +79,11 @@ public:
         openerror_.clear();
         openfailedreading_ = false;
         runlargest_ = 0;
+        settleby_ = std::chrono::steady_clock::time_point::max();
     }
+
+    // The latest a record may still be settling, whatever its own settling time.
+    void settleby(std::chrono::steady_clock::time_point until) { settleby_ = until; }
 
     // Opens the file as the first open of the run does, its stride taken from record 0 anew and
     // its checks made again; what the run saw of the file's size stays.
@@ -186,7 +191,7 @@ public:
             last = now;
             if (changed && now.opened && at - quietsince >= quiet) return quietness::quiet;
             if (at >= deadline) return changed ? quietness::neverquiet : quietness::unchanged;
-            pausefor(quietlook);
+            if (!pausefor(quietlook)) return quietness::interrupted;
         }
     }
 
@@ -277,9 +282,13 @@ private:
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
         std::array<std::uint8_t, userbufsize> again;
         const std::span<std::uint8_t> read(again.data(), record.size());
-        const auto deadline = std::chrono::steady_clock::now() + settletime;
+        const auto deadline = std::min(std::chrono::steady_clock::now() + settletime, settleby_);
         int agreeing = 0;
         for (;;) {
+            if (pendinginterruption() != interruption::none) {
+                readerror_ = interrupted();
+                return false;
+            }
             const std::optional<std::uint64_t> before = file_->changestamp();
             file_->awaitwrites();
             if (!readrecord(n, read)) return false;
@@ -330,7 +339,10 @@ private:
                 readonwaited_ += now - start;
                 return ending::end;
             }
-            pausefor(growthlook);
+            if (!pausefor(growthlook)) {
+                readerror_ = interrupted();
+                return ending::end;
+            }
         }
     }
 
@@ -484,9 +496,10 @@ private:
     std::uint16_t userrecsize_ = 0;
     std::error_code openerror_;
     bool openfailedreading_ = false;
-    std::uint64_t openedsize_ = 0;                        // the file's size when it was opened
-    std::uint64_t largestsize_ = 0;                       // the most it has held since
-    std::uint64_t runlargest_ = 0;                        // the most it held at any look of the run
+    std::uint64_t openedsize_ = 0;   // the file's size when it was opened
+    std::uint64_t largestsize_ = 0;  // the most it has held since
+    std::uint64_t runlargest_ = 0;   // the most it held at any look of the run
+    std::chrono::steady_clock::time_point settleby_ = std::chrono::steady_clock::time_point::max();
     look lastopen_;                                       // the file when it was last opened
     std::optional<std::uint64_t> openedstamp_;            // its change stamp when it was opened
     std::optional<filelook> lastlook_;                    // the last look at it, for the next block
@@ -521,6 +534,8 @@ void vornuserstartup() { reader.startup(); }
 
 bool openvornuser() { return reader.open(); }
 bool reopenvornuser() { return reader.reopen(); }
+void settleuserfileby(std::chrono::steady_clock::time_point until) { reader.settleby(until); }
+
 quietness awaitquietuserfile(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
     return reader.awaitquiet(quiet, deadline);
 }

@@ -38,12 +38,20 @@ void vornuserstartup();
 // and change time, for quiet; or until the deadline. Its sizes meanwhile count as seen by the
 // run.
 enum class quietness {
-    quiet,       // it changed, and then stayed unchanged for quiet
-    unchanged,   // the deadline came, and it was as when it was last opened all the while
-    neverquiet,  // the deadline came while it kept changing
+    quiet,        // it changed, and then stayed unchanged for quiet
+    unchanged,    // the deadline came, and it was as when it was last opened all the while
+    neverquiet,   // the deadline came while it kept changing
+    interrupted,  // Ctrl-C or a request to end came first
 };
 [[nodiscard]] quietness awaitquietuserfile(std::chrono::milliseconds quiet,
                                            std::chrono::steady_clock::time_point deadline);
+
+// How long a record the board keeps rewriting is read again before it is given up.
+inline constexpr std::chrono::milliseconds recordsettletime{2000};
+
+// Gives up settling any record at until at the latest, for a run that must end by then; until the
+// next start-up. (Each record is still given up after recordsettletime.)
+void settleuserfileby(std::chrono::steady_clock::time_point until);
 
 // Reads user n: min(20 x stride, 240) bytes from block n x stride, the rest of the stored
 // record taken as zeros. True when all those bytes were there and user now holds the record;
@@ -122,12 +130,12 @@ std::optional<std::uint64_t> userfilerecords();
 // Why the records read since the user file was last opened cannot stand as the file's whole,
 // or why the last read delivered nothing when the file had more: the system's error of a read
 // that failed, userfileerror::unsettled for a record that kept changing for the settling time
-// (two seconds), userfileerror::shortened when the file was found shorter than it was when
-// opened, or a read ended before that size (the board was rewriting it), userfileerror::grew
-// when it grew faster than a board adds users (it was being written back), or
-// userfileerror::fewer when fewer users were read than the file held at any look of the run
-// since the start-up. Empty when every read stood and the last one that delivered nothing met
-// the end of the file.
+// (two seconds, or until the time settleuserfileby gave), an interrupted error for Ctrl-C or a
+// request to end that cut a read or a wait short, userfileerror::shortened when the file was found shorter than it was
+// when opened, or a read ended before that size (the board was rewriting it), userfileerror::grew when it grew faster
+// than a board adds users (it was being written back), or userfileerror::fewer when fewer users were read than the file
+// held at any look of the run since the start-up. Empty when every read stood and the last one that delivered nothing
+// met the end of the file.
 [[nodiscard]] std::error_code userfilefault();
 
 // Holds the user file open for a scan: opened on construction, closed on every way out.

@@ -22,6 +22,7 @@ void stoporwarnunopened(const runsettings& run) {
 
 void stoporwarnunread(const runsettings& run, std::error_code fault) {
     if (!fault) return;
+    if (isinterrupted(fault)) throwinterruption();  // Ctrl-C or a request to end cut a wait short
     if (unattended(run)) throwioerror(fault, ioop::read, {at::user_file, at::read}, userfilepath());
     if (run.diag) run.diag->say(userfilepath(), fault);
 }

@@ -1,5 +1,6 @@
 #include "dravik/dravik.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string_view>
@@ -22,9 +23,10 @@ namespace {
 constexpr std::string_view partial = ".dravik-partial";
 
 // How the export writes the board's texts: as stored, or UTF-8 with --utf8, in a format that
-// keeps them as stored; else UTF-8. On standard output to a terminal, made safe for it.
+// keeps them as stored; else UTF-8. On a terminal, standard output or one named, made safe for it.
 textform exportform(const dravikrun& run) {
     if (run.tostandardoutput() && forterminal(run.standardoutputform)) return run.standardoutputform;
+    if (run.fileterminal) return *run.fileterminal;
     if (run.format->texts == textpolicy::utf8) return textform::utf8;
     return run.utf8 ? textform::utf8 : textform::stored;
 }
@@ -94,7 +96,9 @@ void openunattended(const dravikrun& run, std::chrono::steady_clock::time_point 
     bool opened = openvornuser();
     while (!opened && userfileopenerror().error == userfileerror::too_short &&
            std::chrono::steady_clock::now() < deadline) {
-        if (awaitquietuserfile(quiettime, deadline) == quietness::quiet) opened = reopenvornuser();
+        const quietness waited = awaitquietuserfile(quiettime, deadline);
+        if (waited == quietness::interrupted) throwinterruption();
+        if (waited == quietness::quiet) opened = reopenvornuser();
     }
     if (!opened) stoporwarnunopened(run);
 }
@@ -117,7 +121,11 @@ int dravik(console& con, const dravikrun& run) {
     // In a run that asks nothing, the user file is open before the export is touched, and
     // stays open for the scan: what is exported is the file that was checked.
     const bool asksnothing = unattended(run);
-    const auto deadline = std::chrono::steady_clock::now() + run.wait;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + run.wait;
+    // The run's time to try bounds the settling of records too, though the first try always
+    // has a record's own settling time.
+    if (asksnothing) settleuserfileby(std::max(deadline, start + recordsettletime));
     if (asksnothing) openunattended(run, deadline);
     const char key = selectkey(con, run.key);
 
@@ -126,11 +134,11 @@ int dravik(console& con, const dravikrun& run) {
     // touched at all. An export named with -o, made by a run that asks nothing, or of a format
     // that replaces whole, replaces the last one whole when it is complete; the dialogue's
     // USER.CSV is written in place, as ever.
-    const outputtarget target =
-        run.tostandardoutput() ? outputtarget{"standard output", outputtarget::how::standardoutput}
-        : run.output || run.operand || run.format->replaceswhole
-            ? outputtarget{run.output ? run.output : run.format->defaultfile, outputtarget::how::replace, partial}
-            : outputtarget{run.format->defaultfile, outputtarget::how::inplace};
+    const outputtarget target = run.tostandardoutput()
+                                    ? outputtarget{"standard output", outputtarget::how::standardoutput}
+                                : run.output || run.operand || run.format->replaceswhole
+                                    ? outputtarget{exportfilename(run), outputtarget::how::replace, partial}
+                                    : outputtarget{run.format->defaultfile, outputtarget::how::inplace};
     exportresult result = writeexport(con, run, key, target, true);
     // A board that rewrote the file under the scan has left a part, a mix, or fewer users than the
     // run saw: it is read again from the first user, as the first try read it, once it has been
@@ -138,6 +146,7 @@ int dravik(console& con, const dravikrun& run) {
     while (asksnothing && target.way == outputtarget::how::replace && passing(result.fault) &&
            std::chrono::steady_clock::now() < deadline) {
         const quietness waited = awaitquietuserfile(quiettime, deadline);
+        if (waited == quietness::interrupted) throwinterruption();
         if (waited != quietness::quiet) {
             if (waited == quietness::neverquiet) result.fault = userfileerror::unquiet;
             break;  // else the last try's fault stands: nothing changed since

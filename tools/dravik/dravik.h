@@ -22,7 +22,14 @@ struct dravikrun : runsettings {
     std::optional<char> key;                              // the key the operand names (NUL: all users)
     std::chrono::seconds wait{5};                         // --wait: how long a run that asks nothing tries
     std::uint32_t least = 0;                              // --least: the fewest users an export replaced holds
+    // The form of the board's texts in the export's file where that is a terminal by its name
+    // (/dev/tty, /dev/stdout): made safe for it, as on standard output; set by the checks of the
+    // command line.
+    std::optional<textform> fileterminal;
 };
+
+// The file the export goes to: -o's, or the format's own.
+inline const char* exportfilename(const dravikrun& run) { return run.output ? run.output : run.format->defaultfile; }
 
 // Exit code of a run that asks nothing whose export would hold fewer users than --least asks.
 inline constexpr int refused_exit_code = 65;

@@ -140,7 +140,10 @@ bool checkline(dravikrun& run, usageproblem& problem) {
             "--least keeps the last export of a run with KEY: give KEY, and a file rather than -o -");
         return false;
     }
-    if (run.tostandardoutput() && forterminal(run.standardoutputform) && !run.format->forterminal) {
+    // An export that is a terminal by any name is one as -o - on a terminal is.
+    if (!run.tostandardoutput()) run.fileterminal = terminalformof(exportfilename(run), run.utf8);
+    const bool toterminal = run.tostandardoutput() ? forterminal(run.standardoutputform) : run.fileterminal.has_value();
+    if (toterminal && !run.format->forterminal) {
         problemtext(problem)
             .ours("-F ")
             .ours(run.format->name)

@@ -72,10 +72,39 @@ filelook lookat(file f) {
     return {static_cast<std::uint64_t>(info.st_size), stamp};
 }
 
+namespace {
+
+// Whether the file opened as fd, which the path to names, may be written: anywhere but in a
+// shared folder, and there only when it is still the file of that name (no link put in its
+// place meanwhile) and trusted.
+bool trustedopen(int fd, const pathname& to) {
+    static pathname folder;  // static: the stack stays small
+    struct stat folderinfo = {};
+    if (!folder.assign({posix::folderof(to.view())}) || ::stat(folder.c_str(), &folderinfo) != 0 ||
+        !posix::sharedfolder(folderinfo))
+        return true;
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(to.c_str(), &named) == 0 && posix::samestat(opened, named) &&
+           posix::trusted(folderinfo, opened);
+}
+
+}  // namespace
+
 std::optional<file> openforwriting(const char* name, std::error_code& error) {
+    // Another user's link or file in a shared folder is neither followed nor written, whatever
+    // the system's own guards; the file is not emptied here, so a refusal leaves it as it was.
+    static pathname to;
+    if (!posix::followlinks(name, to, error, true)) return std::nullopt;
+    if ((error = posix::trustedplace(to))) return std::nullopt;
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = posix::lasterror();
+        return std::nullopt;
+    }
+    if (!trustedopen(fd, to)) {
+        ::close(fd);
+        error = fileerror::shared_folder;
         return std::nullopt;
     }
     return file{fd, !posix::takesatonce(fd)};

@@ -27,9 +27,36 @@ std::string_view leafof(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
+
+// Whether entry, at path, is trusted in its folder; a folder that cannot be looked at is no
+// shared one this program could tell apart.
+bool trustedin(const pathname& path, const struct stat& entry) {
+    static pathname folder;  // static, as every path here: a small stack
+    struct stat info = {};
+    if (!folder.assign({folderof(path.view())}) || ::stat(folder.c_str(), &info) != 0) return true;
+    return trusted(info, entry);
+}
+
+}  // namespace
+
+bool sharedfolder(const struct stat& folder) {
+    return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool trusted(const struct stat& folder, const struct stat& entry) {
+    return !sharedfolder(folder) || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
+}
+
+std::error_code trustedplace(const pathname& path) {
+    struct stat info = {};
+    if (::lstat(path.c_str(), &info) != 0 || trustedin(path, info)) return {};
+    return fileerror::shared_folder;
+}
+
 // The path name finally leads to through its symbolic links, whether a file is there or not;
 // false when the links go round or too deep (ELOOP), or a path grows too long.
-bool followlinks(const char* name, pathname& out, std::error_code& error) {
+bool followlinks(const char* name, pathname& out, std::error_code& error, bool guarded) {
     if (!out.assign({name})) {
         error = oserror(ENAMETOOLONG);
         return false;
@@ -37,6 +64,10 @@ bool followlinks(const char* name, pathname& out, std::error_code& error) {
     for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
         struct stat info = {};
         if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (guarded && !trustedin(out, info)) {
+            error = fileerror::shared_folder;
+            return false;
+        }
         static std::array<char, native::pathmax> link;  // static, as every path here: a small stack
         const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
         if (n < 0) {

@@ -16,8 +16,21 @@ std::string_view folderof(std::string_view path);
 std::string_view leafof(std::string_view path);
 
 // The path name finally leads to through its symbolic links, whether a file is there or not;
-// false when the links go round or too deep (ELOOP), or a path grows too long.
-bool followlinks(const char* name, native::pathname& out, std::error_code& error);
+// false when the links go round or too deep (ELOOP), or a path grows too long. Guarded, a link
+// in a shared folder (see trusted) is followed only when it is trusted, else false with
+// fileerror::shared_folder, as the system's guard on such links does wherever it is on.
+bool followlinks(const char* name, native::pathname& out, std::error_code& error, bool guarded = false);
+
+// Whether a folder is shared: sticky, so that each may remove only its own files, and writable by
+// others (its group or everyone), as /tmp is.
+bool sharedfolder(const struct stat& folder);
+// Whether entry, a file or a link in folder, is the runner's to follow or take over: anywhere
+// but in a shared folder, and there when the runner or the folder's owner owns it. Anybody else's
+// was planted by another user.
+bool trusted(const struct stat& folder, const struct stat& entry);
+// Whether the file at path, if one is there, may be taken over (see trusted): fileerror::shared_folder
+// when it is not.
+std::error_code trustedplace(const native::pathname& path);
 
 // The place a path names: its folder's real path, and its last part.
 bool placeof(const native::pathname& path, native::pathname& out);

@@ -1,7 +1,11 @@
 // An export replaced whole on POSIX systems. The export's links are followed once and its
 // folder opened once; from then on everything happens inside that open folder, by the names
-// in it, so that no link swapped in meanwhile can lead anywhere else. Just before the rename
-// the name it takes is checked once more not to be the user file.
+// in it, so that no link swapped in meanwhile can lead anywhere else. In a shared folder (sticky,
+// others may write it) another user's link is not followed and another user's file not taken
+// over. The partial export is made unnamed where the file system can, locked and marked, and
+// only then given its name, so that every file of that name is provably a run's; it is closed
+// before it takes the export's name, so that every failure of its data comes before. Just
+// before the rename the name it takes is checked once more not to be the user file.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -13,6 +17,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "base/decimal.h"
+#include "base/spanwriter.h"
 #include "platform/common/native.h"
 #include "platform/posix/errno.h"
 #include "platform/posix/paths.h"
@@ -78,16 +84,17 @@ bool locked(int fd) {
 }
 
 // Whether the file of the temporary name is provably a partial export a run that died left: a
-// regular file of this user, one link, the permissions a partial is written with, not the user
-// file, and carrying the mark where the file system keeps one. (The caller holds it locked.)
+// regular file of this user, one link, not the user file, and carrying the mark; where the file
+// system keeps no extended attributes, with the permissions a partial is written with in its
+// place. (The caller holds it locked.)
 bool leftover(int folder, const char* name, const char* keep, int fd) {
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || info.st_uid != ::geteuid() ||
-        (info.st_mode & 07777) != partialmode || iskept(folder, name, keep))
+        iskept(folder, name, keep))
         return false;
     char mark = 0;
     if (::fgetxattr(fd, partialmark, &mark, 1) == 1) return true;
-    return errno == ENOTSUP;  // a file system without extended attributes: nothing can carry it
+    return errno == ENOTSUP && (info.st_mode & 07777) == partialmode;
 }
 
 // Removes the file of the temporary name when it is provably a leftover; the error says why not.
@@ -109,7 +116,8 @@ std::error_code removeleftover(const replacement& r) {
     return error;
 }
 
-// Locks the new partial export against other runs, by both kinds of lock, and marks it.
+// Locks the new partial export against other runs, by both kinds of lock, and marks it, where
+// the file system keeps extended attributes, and by its permissions. Errno set on false.
 bool lockandmark(int fd) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
 #ifdef F_OFD_SETLK
@@ -118,8 +126,65 @@ bool lockandmark(int fd) {
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) return false;
 #endif
-    (void)::fsetxattr(fd, partialmark, "1", 1, 0);  // where the file system keeps none, none is needed
-    return true;
+    if (::fsetxattr(fd, partialmark, "1", 1, 0) != 0 && errno != ENOTSUP) return false;
+    return ::fchmod(fd, partialmode) == 0;  // whatever the umask
+}
+
+// Gives the unnamed file fd its name in the open folder; errno set on false (EEXIST where the
+// name is taken).
+bool linkin(int folder, int fd, const char* name) {
+    std::array<char, 32> self{};
+    spanwriter path(self);
+    mustfit(path.put("/proc/self/fd/") && path.put(decimal(fd)));
+    if (::linkat(AT_FDCWD, self.data(), folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: a process that may link by descriptor (root) still can.
+    return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
+}
+
+// Makes the partial export: unnamed, locked and marked, then named; or, where the file system
+// makes no unnamed file, named at once and then locked and marked. -1, with error set, where
+// it cannot be made; a leftover of a run that died in its way is removed first.
+int makepartial(replacement& r, std::error_code& error) {
+#ifdef O_TMPFILE
+    int fd = ::openat(folderof(r), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, partialmode);
+#else
+    int fd = -1;
+    errno = EOPNOTSUPP;
+#endif
+    if (fd >= 0) {
+        bool named = lockandmark(fd) && linkin(folderof(r), fd, r.temporary.c_str());
+        if (!named && errno == EEXIST) {
+            error = removeleftover(r);
+            named = !error && linkin(folderof(r), fd, r.temporary.c_str());
+        }
+        if (named) return fd;
+        if (!error) error = posix::lasterror();
+        ::close(fd);
+        return -1;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
+        error = posix::lasterror();
+        return -1;
+    }
+    // Named from the start: a run killed before its mark leaves a file the next must refuse.
+    constexpr int newfile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fd = ::openat(folderof(r), r.temporary.c_str(), newfile, partialmode);
+    if (fd < 0 && errno == EEXIST) {
+        if ((error = removeleftover(r))) return -1;
+        fd = ::openat(folderof(r), r.temporary.c_str(), newfile, partialmode);
+    }
+    if (fd < 0) {
+        error = posix::lasterror();
+        return -1;
+    }
+    if (!lockandmark(fd)) {
+        error = posix::lasterror();
+        ::unlinkat(folderof(r), r.temporary.c_str(), 0);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void closefolder(replacement& r) {
@@ -146,22 +211,29 @@ void copyattributes(int from, int to) {
 
 // Gives the replacement what the file it replaces had: owner and group where the caller may
 // set them, permissions, and extended attributes; a new export gets the permissions the umask
-// leaves of 0666.
-void takeoldattributes(replacement& r) {
+// leaves of 0666. The mark stays until the replacement has taken its name. Refused where the
+// old file is another user's in a shared folder, or where the permissions cannot be given.
+std::error_code takeoldattributes(replacement& r) {
     const int fd = fdof(r.f);
-    (void)::fremovexattr(fd, partialmark);
     const int old = ::openat(folderof(r), r.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info = {};
+    struct stat folder = {};
+    std::error_code error;
     if (old >= 0 && ::fstat(old, &info) == 0 && S_ISREG(info.st_mode)) {
-        (void)::fchown(fd, info.st_uid, info.st_gid);
-        (void)::fchmod(fd, info.st_mode & 07777);
-        copyattributes(old, fd);
+        if (::fstat(folderof(r), &folder) != 0 || !posix::trusted(folder, info)) {
+            error = fileerror::shared_folder;
+        } else {
+            (void)::fchown(fd, info.st_uid, info.st_gid);
+            if (::fchmod(fd, info.st_mode & 07777) != 0) error = posix::lasterror();
+            if (!error) copyattributes(old, fd);
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        (void)::fchmod(fd, 0666 & ~mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0) error = posix::lasterror();
     }
     if (old >= 0) ::close(old);
+    return error;
 }
 
 // Whether the replacement's temporary name still names its file: nobody took the name.
@@ -173,10 +245,8 @@ bool stillours(const replacement& r) {
 }
 
 // Opens the folder of the file name leads to, with the last part of that file's path.
-std::error_code openfolder(const char* name, replacement& r) {
-    std::error_code error;
-    static pathname to, folder;
-    if (!posix::followlinks(name, to, error)) return error;
+std::error_code openfolder(const pathname& to, replacement& r) {
+    static pathname folder;  // static, as every path here: the stack stays small
     if (!folder.assign({posix::folderof(to.view())}) || !r.target.assign({posix::leafof(to.view())}))
         return posix::oserror(ENAMETOOLONG);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -191,6 +261,8 @@ std::error_code checktarget(const replacement& r, bool& exists) {
     exists = ::fstatat(folderof(r), r.target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (iskept(folderof(r), r.target.c_str(), r.keep)) return fileerror::kept_file;
     if (!exists) return {};
+    struct stat folder = {};
+    if (::fstat(folderof(r), &folder) == 0 && !posix::trusted(folder, old)) return fileerror::shared_folder;
     if (S_ISLNK(old.st_mode)) return posix::oserror(ELOOP);  // a link put there since it was followed
     if (!S_ISREG(old.st_mode)) return posix::oserror(EISDIR);
     struct stat output = {};
@@ -204,66 +276,57 @@ std::error_code checktarget(const replacement& r, bool& exists) {
 
 replacing openreplacement(const char* name, std::string_view suffix, const char* keep, replacement& r,
                           std::error_code& error) {
+    static pathname to;
+    if (!posix::followlinks(name, to, error, true)) return replacing::failed;
     // A device, a pipe or a folder is written in place, by whatever name it is reached.
     struct stat named = {};
     if (::stat(name, &named) == 0 && !S_ISREG(named.st_mode)) return replacing::inplace;
     r.keep = keep;
     bool exists = false;
-    error = openfolder(name, r);
+    error = openfolder(to, r);
     if (!error) error = checktarget(r, exists);
     if (!error && !partialname(r.target.view(), suffix, r.temporary)) error = posix::oserror(ENAMETOOLONG);
-    if (error) {
-        closefolder(r);
-        return replacing::failed;
-    }
-    constexpr int newfile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::openat(folderof(r), r.temporary.c_str(), newfile, partialmode);
-    if (fd < 0 && errno == EEXIST) {
-        error = removeleftover(r);
-        if (error) {
-            closefolder(r);
-            return replacing::failed;
-        }
-        fd = ::openat(folderof(r), r.temporary.c_str(), newfile, partialmode);
-    }
+    const int fd = error ? -1 : makepartial(r, error);
     if (fd < 0) {
-        error = posix::lasterror();
         closefolder(r);
         return replacing::failed;
     }
     r.f = file{fd, false};
-    // The permissions a partial is written with are the mark of one, whatever the umask.
-    if (!lockandmark(fd) || ::fchmod(fd, partialmode) != 0) {
-        error = posix::lasterror();
-        abandonreplacement(r);
-        return replacing::failed;
-    }
     return replacing::opened;
 }
 
 std::error_code commitreplacement(replacement& r) {
+    // The data is closed before the replacement takes the export's name, its failures with it;
+    // a second descriptor of the file stays for the mark and for the abandonment.
     std::error_code error;
+    int kept = -1;
     if (!stillours(r)) {
         error = posix::oserror(EBUSY);
     } else if (::fsync(fdof(r.f)) != 0) {
         error = posix::lasterror();
+    } else if ((error = takeoldattributes(r))) {
+    } else if ((kept = ::fcntl(fdof(r.f), F_DUPFD_CLOEXEC, 0)) < 0) {
+        error = posix::lasterror();
     } else {
-        takeoldattributes(r);
-        if (iskept(folderof(r), r.target.c_str(), r.keep)) {
-            error = fileerror::kept_file;
-        } else if (::renameat(folderof(r), r.temporary.c_str(), folderof(r), r.target.c_str()) != 0) {
+        error = close(r.f);
+        r.f.h = kept;
+        if (!error && iskept(folderof(r), r.target.c_str(), r.keep)) error = fileerror::kept_file;
+        if (!error && ::renameat(folderof(r), r.temporary.c_str(), folderof(r), r.target.c_str()) != 0)
             error = posix::lasterror();
-        }
     }
     if (error) {
         abandonreplacement(r);
         return error;
     }
+    (void)::fremovexattr(kept, partialmark);  // the export's now: a mark left over is only a name
     // The rename itself reaches the disk with the folder; a file system that cannot sync a
-    // folder has nothing to lose by it.
-    (void)::fsync(folderof(r));
+    // folder has nothing to lose by it. A sync that fails leaves the new export in place, but
+    // perhaps not on the disk: the run's error all the same.
+    if (::fsync(folderof(r)) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS) error = posix::lasterror();
+    ::close(kept);
+    r.f.h = -1;
     closefolder(r);
-    return close(r.f);
+    return error;
 }
 
 void startwriteback(file f, std::uint64_t offset, std::uint64_t length, std::uint64_t earlier) noexcept {

@@ -1,6 +1,8 @@
 // Terminals and the locale on POSIX systems.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +38,17 @@ bool namesutf8(std::string_view set) {
 
 bool isterminal(standardstream stream) {
     return !native::closedatstart(stream) && ::isatty(static_cast<int>(native::standardhandle(stream))) == 1;
+}
+
+bool namesterminal(const char* name) {
+    // Only a character device is opened to ask, without becoming the run's terminal.
+    struct stat info = {};
+    if (::stat(name, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+    const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
 }
 
 bool terminalechoesbreak(standardstream stream) {

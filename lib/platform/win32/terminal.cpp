@@ -12,6 +12,16 @@ bool isterminal(standardstream stream) {
     return win32::isconsole(reinterpret_cast<HANDLE>(native::standardhandle(stream)));
 }
 
+bool namesterminal(const char* name) {
+    const win32::widename wide(name);
+    const HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return false;
+    const bool console = win32::isconsole(opened);
+    ::CloseHandle(opened);
+    return console;
+}
+
 // The console does not show "^C" itself.
 bool terminalechoesbreak(standardstream) { return false; }
 
