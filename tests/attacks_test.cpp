@@ -280,13 +280,16 @@ TEST(Attacks, TheUserFileOpensOnceBeforeTheExportIsTouched) {
 #endif
 #endif
     // Standard streams, the user file and the export's folder take five descriptors: the
-    // partial export finds none.
+    // partial export finds none. Two descriptors the tests inherited (as under /usr/bin/time -o)
+    // are none of the program's.
     tempdir dir;
     dir.write("USER.BBS", invent::inventedfile(30));
     dir.write("users.csv", oldexport);
+    const int inherited[] = {::dup(2), ::dup(2)};
     vorntest::runoptions options;
     options.openfileslimit = 5;
     const runresult r = dravik(dir, {"-q", "-o", "users.csv", "all"}, options);
+    for (int fd : inherited) ::close(fd);
     EXPECT_EQ(r.exitcode, 4) << r.err;
     EXPECT_EQ(dir.read("users.csv"), oldexport);
     EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
@@ -409,6 +412,76 @@ TEST(Attacks, EveryRunFitsA48KiBStack) {
         const runresult r = vorntest::runbuilt(c.path, dir, options);
         EXPECT_EQ(r.signal, 0) << c.path << " " << (c.args.empty() ? "" : c.args[0]);
         EXPECT_LE(r.exitcode, 1) << c.path;
+    }
+#endif
+}
+
+// A shared folder, sticky and open to all as /tmp is: another user's link planted at the
+// export's name is not followed, another user's file there not taken over (its owner and mode
+// never passed on), whether the export replaces it or is written in place as the dialogue's
+// USER.CSV; the runner's own link or file there is used as anywhere else.
+TEST(Attacks, AnotherUsersLinkOrFileInASharedFolderIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "sticky folders and owners are POSIX's";
+#else
+    if (!vorntest::runningasroot()) GTEST_SKIP() << "planting another user's file needs root";
+    constexpr uid_t nobody = 65534;
+    enum class planted { otherslink, othersfile, ownlink, ownfile };
+    struct Case {
+        const char* name;
+        planted what;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"another user's link", planted::otherslink, true},
+        {"another user's file", planted::othersfile, true},
+        {"the runner's own link", planted::ownlink, false},
+        {"the runner's own file", planted::ownfile, false},
+    };
+    const std::vector<std::string> ways[] = {{"-q", "-o", "USER.CSV", "all"}, {"-q"}};
+    for (const std::vector<std::string>& args : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (args.size() == 1 ? ", the dialogue" : ", -o"));
+            tempdir shared, elsewhere;
+            ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+            const std::string board = invent::inventedfile(30);
+            shared.write("USER.BBS", board);
+            const std::string victim = elsewhere.file("victim");
+            elsewhere.write("victim", oldexport);
+            const std::string name = shared.file("USER.CSV");
+            if (c.what == planted::otherslink || c.what == planted::ownlink) {
+                fs::create_symlink(victim, name);
+                if (c.what == planted::otherslink) {
+                    ASSERT_EQ(::lchown(name.c_str(), nobody, nobody), 0);
+                }
+            } else {
+                shared.write("USER.CSV", oldexport);
+                ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+                if (c.what == planted::othersfile) {
+                    ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
+                }
+            }
+            vorntest::runoptions options;
+            options.input = "\n";
+            const runresult r = dravik(shared, args, options);
+            const std::string& written = c.what == planted::otherslink || c.what == planted::ownlink ? victim : name;
+            struct stat after = {};
+            ASSERT_EQ(::lstat(name.c_str(), &after), 0);
+            if (c.refused) {
+                EXPECT_EQ(r.exitcode, 5) << r.err;
+                EXPECT_NE(r.err.find("dravik: USER.CSV: is another user's link or file in a folder others can write"),
+                          std::string::npos)
+                    << r.err;
+                EXPECT_EQ(vorntest::readfile(written), oldexport);
+                EXPECT_EQ(after.st_uid, nobody);
+                EXPECT_EQ(vorntest::readfile(victim), oldexport);
+            } else {
+                EXPECT_EQ(r.exitcode, 0) << r.err;
+                EXPECT_NE(vorntest::readfile(written).value_or("").find("NAME,CITY"), std::string::npos);
+            }
+            EXPECT_EQ(shared.read("USER.BBS"), board);
+            EXPECT_EQ(std::distance(fs::directory_iterator(shared.path()), fs::directory_iterator()), 2);
+        }
     }
 #endif
 }

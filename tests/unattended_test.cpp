@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "harness/fixtures.h"
@@ -32,6 +33,7 @@ using vorntest::tempdir;
 
 const std::string nl(vorn::systemnewline());
 const std::string oldexport = "the last good export\r\n";
+using exportformatname = const char*;
 
 runresult run(const program& which, const tempdir& dir, std::vector<std::string> args, bool unprivileged = false) {
     vorntest::runoptions options;
@@ -306,6 +308,161 @@ TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
         r = run(vorntest::dravik, dir, {"-q", "-o", name, "all"});
         EXPECT_EQ(r.exitcode, 5) << name;
         EXPECT_EQ(dir.read("USER.BBS"), board) << name;
+    }
+#endif
+}
+
+#ifndef _WIN32
+// Which of a run's closes, counted from 1, closes the data of its export: the first after the
+// descriptor kept for the rename is made, as strace shows a run of the same arguments.
+int exportclose(const tempdir& dir, const std::vector<std::string>& args) {
+    vorntest::runoptions options;
+    options.args = {"-qq", "-e", "trace=close,fcntl", "-o", dir.file("calls.txt"), DRAVIK_PATH};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    (void)vorntest::runbuilt("/usr/bin/strace", dir, options);
+    std::istringstream calls(vorntest::readfile(dir.file("calls.txt")).value_or(""));
+    fs::remove(dir.file("calls.txt"));
+    int closes = 0;
+    bool kept = false;
+    for (std::string line; std::getline(calls, line);) {
+        if (line.find("F_DUPFD_CLOEXEC") != std::string::npos) kept = true;
+        if (line.starts_with("close(") && (++closes, kept)) return closes;
+    }
+    ADD_FAILURE() << "no close of the export among the run's calls";
+    return 0;
+}
+#endif
+
+// Each step of a replacement made to fail, or the run killed as it takes the step, by strace's
+// fault injection: the last export stays, or (the folder's sync, after the rename) the new one
+// stands with the failure reported; nothing is left beside it that the next run must refuse,
+// and the next run replaces the export.
+TEST(Replacement, AFailureOrAKillAtEveryStepKeepsTheLastExportAndTheNextRunWorks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "strace's fault injection is Linux's";
+#else
+    if (vorntest::programswrapped()) GTEST_SKIP() << "strace would trace the emulator or valgrind, not the program";
+    if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/strace to inject faults with";
+    struct Case {
+        const char* name;
+        const char* inject;  // strace's -e inject=; @ stands for the number of the export's close
+        int code;            // the exit status; 0 where the run is killed (by SIGKILL)
+        bool replaced;       // whether the new export stands after it
+    };
+    const Case cases[] = {
+        {"killed as its part is locked", "flock:signal=SIGKILL", 0, false},
+        {"killed as its part is marked", "fsetxattr:signal=SIGKILL", 0, false},
+        {"killed as its part takes its name", "linkat:signal=SIGKILL", 0, false},
+        {"killed as its part is made durable", "fsync:signal=SIGKILL", 0, false},
+        {"killed as its part takes the export's name", "?renameat,?renameat2:signal=SIGKILL", 0, false},
+        {"its mark fails", "fsetxattr:error=ENOSPC", 5, false},
+        {"the old export's permissions fail", "fchmod:error=EPERM:when=2", 5, false},
+        {"its close fails", "close:error=EIO:when=@", 5, false},
+        {"the folder's sync fails after the rename", "fsync:error=EIO:when=2", 5, true},
+    };
+    for (const char* format : {"csv", "xlsx"}) {
+        const std::vector<std::string> args = {"-q", "-F", format, "-o", "users.out", "all"};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(format) + ", " + c.name);
+            tempdir dir;
+            dir.write("USER.BBS", invent::inventedfile(300));
+            dir.write("users.out", oldexport);
+            std::string inject = c.inject;
+            if (const std::size_t at = inject.find('@'); at != std::string::npos)
+                inject.replace(at, 1, std::to_string(exportclose(dir, args)));
+            dir.write("users.out", oldexport);
+            vorntest::runoptions options;
+            options.args = {"-qq", "-o", "/dev/null", "-e", "inject=" + inject, DRAVIK_PATH};
+            options.args.insert(options.args.end(), args.begin(), args.end());
+            const runresult r = vorntest::runbuilt("/usr/bin/strace", dir, options);
+            if (c.code == 0) {
+                EXPECT_NE(r.exitcode, 0) << "not killed: " << r.err;
+            } else {
+                EXPECT_EQ(r.exitcode, c.code) << r.err;
+                EXPECT_NE(r.err.find("dravik: users.out: "), std::string::npos) << r.err;
+            }
+            EXPECT_EQ(dir.read("users.out") == oldexport, !c.replaced);
+            const runresult next = run(vorntest::dravik, dir, args);
+            EXPECT_EQ(next.exitcode, 0) << next.err;
+            EXPECT_NE(dir.read("users.out"), oldexport);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+        }
+    }
+#endif
+}
+
+// Out of memory, every format stops with error 8 and its words, the last export whole and
+// nothing left beside it: under every limit of the address space from the least the program
+// starts in, up in steps, until the export is made.
+TEST(Replacement, OutOfMemoryIsErrorEightAndKeepsTheLastExport) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a limit on the address space is POSIX's";
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' run time reserves far more address space than any limit here leaves";
+#endif
+#endif
+    if (vorntest::programswrapped()) GTEST_SKIP() << "the limit would hold the emulator or valgrind, not the program";
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(2000));
+    // The least address space in which the program starts and answers --version.
+    std::uint64_t floor = 1 << 20;
+    for (;; floor += 64 << 10) {
+        vorntest::runoptions options;
+        options.args = {"--version"};
+        options.memorylimit = floor;
+        if (vorntest::runbuilt(DRAVIK_PATH, dir, options).exitcode == 0) break;
+        ASSERT_LT(floor, std::uint64_t{1} << 30) << "the program starts in no address space up to 1 GiB";
+    }
+    for (const exportformatname& format : {"csv", "jsonl", "sql", "xlsx", "html", "bulletin"}) {
+        int outofmemory = 0, runs = 0;
+        for (std::uint64_t limit = floor;; limit += 32 << 10, ++runs) {
+            SCOPED_TRACE(testing::Message() << format << " in " << limit / 1024 << " KiB");
+            dir.write("users.out", oldexport);
+            vorntest::runoptions options;
+            options.args = {"-q", "-F", format, "-o", "users.out", "all"};
+            options.memorylimit = limit;
+            const runresult r = vorntest::runbuilt(DRAVIK_PATH, dir, options);
+            ASSERT_EQ(r.signal, 0) << r.err;
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+            if (r.exitcode == 0) break;
+            ASSERT_EQ(r.exitcode, 8) << r.err;
+            EXPECT_NE(r.err.find("Runtime error 008 at "), std::string::npos) << r.err;
+            EXPECT_TRUE(r.err.find("not enough memory") != std::string::npos ||
+                        r.err.find(vorntest::reason({ENOMEM, std::generic_category()})) != std::string::npos)
+                << r.err;
+            EXPECT_EQ(dir.read("users.out"), oldexport);
+            ++outofmemory;
+        }
+        std::printf("%s: %d runs short of memory from %llu KiB up, each error 8 with the last export kept\n", format,
+                    outofmemory, static_cast<unsigned long long>(floor / 1024));
+    }
+#endif
+}
+
+// Ctrl-C and the requests to end cut short a run that waits for the board to write its file
+// whole, at once, with the status dravik(1) gives: by the signal, or 255 after Ctrl-C.
+TEST(Unattended, ASignalEndsAWaitForTheBoardAtOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "SIGTERM and SIGHUP are POSIX's";
+#else
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        tempdir dir;
+        dir.write("USER.BBS", std::string(100, 'x'));  // too short for a user: a board writing it
+        dir.write("users.csv", oldexport);
+        vorntest::liveprogram dravik(DRAVIK_PATH, dir.path(), {.args = {"-q", "--wait=600", "-o", "users.csv", "all"}});
+        ASSERT_TRUE(dravik.waitasleep(60s));
+        const auto signalled = std::chrono::steady_clock::now();
+        dravik.signal(sig);
+        const std::optional<int> status = dravik.exitwithoutreading(60s);
+        const auto took = std::chrono::steady_clock::now() - signalled;
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, sig == SIGINT ? 255 : 128 + sig);
+        EXPECT_LT(took, 10s);  // not the wait's ten minutes
+        EXPECT_EQ(dir.read("users.csv"), oldexport);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     }
 #endif
 }

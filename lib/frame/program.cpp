@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/stdstreams.h"
 #include "platform/terminal.h"
+#include "runtime/memoryreserve.h"
 
 namespace vorn {
 
@@ -111,6 +112,7 @@ textform boardtextform(standardstream stream, bool utf8) {
 
 int runconsoleprogram(std::span<const char* const> args, const programinfo& info, programrun& program) {
     const std::error_code start = startprocess();
+    const bool memory = holdmemoryreserve();
 
     runsettings& run = program.settings();
     usageproblem problem;
@@ -147,6 +149,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     const diagnostics diag(info.name, standarderror());
     run.diag = &diag;
     run.exports = &osoutputfiles();
+    if (!memory) return stopforoutofmemory(con, &diag);  // nothing touched yet
     return runmainblock(
         con, info.echo,
         [&] {

@@ -17,6 +17,7 @@ enum class osfailure {
     not_open,     // a standard handle that was closed when the program started
     not_a_file,   // a folder where a file was to be read or written
     reader_gone,  // the reader of a pipe has gone away
+    no_memory,    // the memory the program asked for is not there
     other,
 };
 

@@ -63,6 +63,13 @@ void stopforerror(console& con, const runtimeerror& error, const diagnostics* di
     if (diag) diag->say(error.file, error.cause);
 }
 
+int stopforoutofmemory(console& con, const diagnostics* diag) noexcept {
+    con.tryflush();
+    con.trymessage(runerrormessage(rt_not_enough_memory, {at::memory, at::allocate}));
+    if (diag) diag->say("not enough memory for the run");
+    return rt_not_enough_memory;
+}
+
 void stopforbreak(console& con, breakecho echo) noexcept {
     con.droppending();
     con.tryflush();

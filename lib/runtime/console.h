@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -199,6 +200,8 @@ enum class breakecho { silent, caret };
 
 void stopforerror(console& con, const runtimeerror& error, const diagnostics* diag) noexcept;
 void stopforbreak(console& con, breakecho echo) noexcept;
+// Out of memory: stops as on a run-time error, error 8, saying so in words; returns the number.
+int stopforoutofmemory(console& con, const diagnostics* diag) noexcept;
 [[noreturn]] void stopforendrequest(console& con) noexcept;
 [[noreturn]] void stopforreadergone() noexcept;
 
@@ -223,6 +226,9 @@ int runmainblock(console& con, breakecho echo, Body&& body, const diagnostics* d
         stopforendrequest(con);
     } catch (const readergone&) {
         stopforreadergone();
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, every file the run was writing is closed: a replacement is removed.
+        return stopforoutofmemory(con, diag);
     }
 }
 

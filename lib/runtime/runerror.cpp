@@ -7,6 +7,7 @@
 #include "base/spanwriter.h"
 #include "platform/interruption.h"
 #include "platform/oserrors.h"
+#include "runtime/memoryreserve.h"
 
 namespace vorn {
 
@@ -33,6 +34,7 @@ int systemrunerrorcode(oserrorkind kind, ioop op) {
         case osfailure::no_space: return writing ? rt_disk_full : rt_access_denied;
         case osfailure::critical: return rt_write_protected + kind.critical;
         case osfailure::not_open: return op == ioop::read ? rt_not_open_for_input : rt_not_open_for_output;
+        case osfailure::no_memory: return rt_not_enough_memory;
         case osfailure::reader_gone: break;  // no run-time error: the program ends by SIGPIPE
         case osfailure::not_a_file:          // a read of a folder delivers nothing of what it asked
             return op == ioop::read ? rt_read_short : rt_access_denied;
@@ -65,6 +67,7 @@ void throwinterruption() {
 void throwioerror(std::error_code error, ioop op, codelocation where, std::string_view file) {
     if (isinterrupted(error)) throwinterruption();
     if (classify(error).failure == osfailure::reader_gone) throw readergone{};
+    if (classify(error).failure == osfailure::no_memory) releasememoryreserve();  // for the stop
     throw runtimeerror{runerrorcode(error, op), where, error, file};
 }
 

@@ -16,6 +16,7 @@ inline constexpr int rt_file_not_found = 2;
 inline constexpr int rt_path_not_found = 3;
 inline constexpr int rt_too_many_open_files = 4;
 inline constexpr int rt_access_denied = 5;
+inline constexpr int rt_not_enough_memory = 8;
 inline constexpr int rt_read_short = 100;
 inline constexpr int rt_disk_full = 101;
 inline constexpr int rt_not_open_for_input = 104;
@@ -54,12 +55,14 @@ inline constexpr std::uint16_t console_input = 0x0002;
 inline constexpr std::uint16_t export_file = 0x0003;
 inline constexpr std::uint16_t startup = 0x0004;    // the process itself, as it comes up
 inline constexpr std::uint16_t user_file = 0x0005;  // the user file of a run that asks nothing
+inline constexpr std::uint16_t memory = 0x0006;     // the program's own memory
 
 inline constexpr std::uint16_t open = 0x0010;  // an open, or a create
 inline constexpr std::uint16_t write = 0x0020;
 inline constexpr std::uint16_t read = 0x0030;
 inline constexpr std::uint16_t number = 0x0040;
 inline constexpr std::uint16_t close = 0x0050;
+inline constexpr std::uint16_t allocate = 0x0060;
 }  // namespace at
 
 // Thrown by the console and the export file when an operation fails; the program's outer

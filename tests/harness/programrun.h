@@ -56,6 +56,7 @@ struct runoptions {
     std::optional<std::uint64_t> filesizelimit;      // the most bytes a file may take (ulimit -f)
     std::optional<std::uint64_t> openfileslimit;     // the most open files (ulimit -n)
     std::optional<std::uint64_t> stacklimit;         // the most bytes of stack (ulimit -s)
+    std::optional<std::uint64_t> memorylimit;        // the most bytes of address space (ulimit -v)
     // Ample for a loaded machine, an emulator or valgrind: a run that takes it has hung.
     std::chrono::milliseconds timeout{120000};
 };

@@ -110,6 +110,14 @@ void setlimit(int resource, std::uint64_t value) {
     if (::setrlimit(resource, &limit) != 0) ::_exit(126);
 }
 
+// Closes every descriptor past the standard streams that the test inherited (from a shell, or
+// /usr/bin/time -o), so that the program starts with those three alone, whoever runs the tests.
+void closeinherited() {
+    if (::close_range(3, ~0u, 0) == 0) return;
+    const long most = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (most > 0 && most < 65536 ? most : 65536); ++fd) ::close(fd);
+}
+
 void setstatus(runresult& result, int status) {
     if (WIFEXITED(status)) result.exitcode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -179,8 +187,10 @@ runresult runbuilt(const std::string& program, const tempdir& dir, const runopti
         ::close(in);
         ::close(out);
         ::close(err);
+        closeinherited();
         if (options.filesizelimit) setlimit(RLIMIT_FSIZE, *options.filesizelimit);
         if (options.openfileslimit) setlimit(RLIMIT_NOFILE, *options.openfileslimit);
+        if (options.memorylimit) setlimit(RLIMIT_AS, *options.memorylimit);
         if (options.stacklimit) setlimit(RLIMIT_STACK, *options.stacklimit);
         command.run();
     }
@@ -230,6 +240,7 @@ liveprogram::liveprogram(const std::string& program, const std::string& dir, liv
         ::dup2(inpipe[0], 0);
         ::dup2(outpipe[1], 1);
         if (options.ignoring_ctrlc) ::signal(SIGINT, SIG_IGN);  // kept across exec
+        closeinherited();
         command.run();
     }
     ::close(inpipe[0]);

@@ -24,6 +24,7 @@ inline oserrorkind classifyerrno(int code) {
         case EBADF: return {osfailure::not_open};
         case EISDIR: return {osfailure::not_a_file};
         case EPIPE: return {osfailure::reader_gone};
+        case ENOMEM: return {osfailure::no_memory};
         default: return {};
     }
 }

@@ -27,6 +27,7 @@ oserrorkind classify(std::error_code error) {
         return {osfailure::critical, static_cast<int>(code - ERROR_WRITE_PROTECT)};
     if (code == ERROR_INVALID_HANDLE) return {osfailure::not_open};  // a standard handle missing at start
     if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE) return {osfailure::reader_gone};
+    if (code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY) return {osfailure::no_memory};
     return {};  // access denied (5), sharing (32) and lock (33) violations, and the rest
 }
 
