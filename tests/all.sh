@@ -10,7 +10,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ clang cmake make gzip libgtest-dev googletest libclang-rt-14-dev valgrind clang-format clang-tidy
+  g++ clang cmake make gzip libgtest-dev googletest libclang-rt-14-dev valgrind strace clang-format clang-tidy
   mandoc groff-base man-db lintian
   g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static
   g++-mingw-w64-x86-64-posix wine wine64

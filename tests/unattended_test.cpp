@@ -317,7 +317,7 @@ TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
 // descriptor kept for the rename is made, as strace shows a run of the same arguments.
 int exportclose(const tempdir& dir, const std::vector<std::string>& args) {
     vorntest::runoptions options;
-    options.args = {"-qq", "-e", "trace=close,fcntl", "-o", dir.file("calls.txt"), DRAVIK_PATH};
+    options.args = {"-qq", "-e", "trace=close,fcntl,?fcntl64", "-o", dir.file("calls.txt"), DRAVIK_PATH};
     options.args.insert(options.args.end(), args.begin(), args.end());
     (void)vorntest::runbuilt("/usr/bin/strace", dir, options);
     std::istringstream calls(vorntest::readfile(dir.file("calls.txt")).value_or(""));

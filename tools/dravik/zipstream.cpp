@@ -68,9 +68,15 @@ std::uint32_t crcof(std::uint32_t crc, std::string_view bytes) {
 
 }  // namespace
 
-// zlib's stream, made once for the archive and reset for each member, and what it has deflated
+// zlib's stream, made once for the process and reset for each member, and what it has deflated
 // until it goes into the file.
 struct zipstream::deflater {
+    deflater() = default;
+    deflater(const deflater&) = delete;
+    deflater& operator=(const deflater&) = delete;
+    ~deflater() {
+        if (ready) deflateEnd(&stream);
+    }
     z_stream stream{};
     std::array<char, std::size_t{32} * 1024> out;
     bool ready = false;
@@ -78,7 +84,20 @@ struct zipstream::deflater {
     std::array<char, keptmax> kept{};
 };
 
-zipstream::zipstream(textfile& file) : file_(&file), deflater_(std::make_unique<deflater>()) {
+namespace {
+
+// The deflater of the archive last finished, kept for the next: making one costs a few hundred
+// KiB set up anew, which a process that writes many archives (a test, a fuzzer) need pay once.
+std::unique_ptr<zipstream::deflater>& sparedeflater() {
+    static std::unique_ptr<zipstream::deflater> spare;
+    return spare;
+}
+
+}  // namespace
+
+zipstream::zipstream(textfile& file) : file_(&file), deflater_(std::move(sparedeflater())) {
+    if (deflater_) return;
+    deflater_ = std::make_unique<deflater>();
     // Raw deflate (no zlib header: the zip keeps its own CRC), the default window and memory.
     if (deflateInit2(&deflater_->stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         failed(file, std::errc::not_enough_memory);
@@ -86,7 +105,7 @@ zipstream::zipstream(textfile& file) : file_(&file), deflater_(std::make_unique<
 }
 
 zipstream::~zipstream() {
-    if (deflater_->ready) deflateEnd(&deflater_->stream);
+    if (deflater_ && deflater_->ready) sparedeflater() = std::move(deflater_);
 }
 
 void zipstream::put(std::string_view bytes) { file_->writebytes(bytes); }

@@ -54,7 +54,11 @@ private:
         std::uint32_t size = 0;
         std::uint32_t offset = 0;  // of its local header
     };
-    struct deflater;
+
+public:
+    struct deflater;  // zlib's stream and the members' entries; one kept for the next archive
+
+private:
 
     void drain(int flush);
     void put(std::string_view bytes);
