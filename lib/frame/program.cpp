@@ -10,7 +10,6 @@
 #include "platform/process.h"
 #include "platform/stdstreams.h"
 #include "platform/terminal.h"
-#include "runtime/memoryreserve.h"
 
 namespace vorn {
 
@@ -112,7 +111,6 @@ textform boardtextform(standardstream stream, bool utf8) {
 
 int runconsoleprogram(std::span<const char* const> args, const programinfo& info, programrun& program) {
     const std::error_code start = startprocess();
-    const bool memory = holdmemoryreserve();
 
     runsettings& run = program.settings();
     usageproblem problem;
@@ -149,7 +147,6 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     const diagnostics diag(info.name, standarderror());
     run.diag = &diag;
     run.exports = &osoutputfiles();
-    if (!memory) return stopforoutofmemory(con, &diag);  // nothing touched yet
     return runmainblock(
         con, info.echo,
         [&] {

@@ -10,6 +10,7 @@
 #include "common/keyselect.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
+#include "runtime/memoryreserve.h"
 #include "runtime/textfile.h"
 #include "vornuser/storeduser.h"
 #include "vornuser/userfileerror.h"
@@ -117,6 +118,9 @@ void sayrefused(const dravikrun& run, const outputtarget& target, std::uint32_t 
 }  // namespace
 
 int dravik(console& con, const dravikrun& run) {
+    // Too short of memory to be sure of a clean stop, a run that takes memory as it goes stops
+    // before it begins.
+    if (run.format->allocates && !holdmemoryreserve()) return stopforoutofmemory(con, run.diag);
     startuserfile(run);
     // In a run that asks nothing, the user file is open before the export is touched, and
     // stays open for the scan: what is exported is the file that was checked.

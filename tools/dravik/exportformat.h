@@ -86,6 +86,9 @@ struct exportformat {
     // Whether the dialogue's file takes the last one's place whole when it is complete, as every
     // export named with -o does; else it is written in place.
     bool replaceswhole;
+    // Whether its run takes memory as it goes (the sheet's deflater, the page's and the bulletin's
+    // lists): such a run holds a reserve from its start, so that running out is a clean stop.
+    bool allocates;
     // Begins a run of the format into file, in room.
     formatrun& (*open)(runroom& room, textfile& file, const exportstyle& style);
 };

@@ -59,6 +59,7 @@ constexpr exportformat formats[] = {
         .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
+        .allocates = false,
         .open = openrun<linerun<csvlines>>,
     },
     {
@@ -71,6 +72,7 @@ constexpr exportformat formats[] = {
         .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
+        .allocates = false,
         .open = openrun<linerun<jsonlines>>,
     },
     {
@@ -83,6 +85,7 @@ constexpr exportformat formats[] = {
         .takesansi = false,
         .forterminal = true,
         .replaceswhole = false,
+        .allocates = false,
         .open = openrun<linerun<sqllines>>,
     },
     {
@@ -95,6 +98,7 @@ constexpr exportformat formats[] = {
         .takesansi = false,
         .forterminal = false,
         .replaceswhole = true,
+        .allocates = true,
         .open = openrun<workbookrun>,
     },
     {
@@ -107,6 +111,7 @@ constexpr exportformat formats[] = {
         .takesansi = false,
         .forterminal = false,
         .replaceswhole = true,
+        .allocates = true,
         .open = openrun<pagerun>,
     },
     {
@@ -119,6 +124,7 @@ constexpr exportformat formats[] = {
         .takesansi = true,
         .forterminal = false,
         .replaceswhole = true,
+        .allocates = true,
         .open = openrun<bulletinrun>,
     },
 };

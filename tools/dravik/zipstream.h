@@ -59,7 +59,6 @@ public:
     struct deflater;  // zlib's stream and the members' entries; one kept for the next archive
 
 private:
-
     void drain(int flush);
     void put(std::string_view bytes);
 

@@ -295,35 +295,40 @@ replacing openreplacement(const char* name, std::string_view suffix, const char*
     return replacing::opened;
 }
 
+namespace {
+
+// Makes the replacement durable, gives it the old file's attributes, closes its data (the file
+// then held by a second descriptor, for the mark and for an abandonment), and renames it over its
+// target; the first failure.
+std::error_code renameover(replacement& r) {
+    if (!stillours(r)) return posix::oserror(EBUSY);
+    if (::fsync(fdof(r.f)) != 0) return posix::lasterror();
+    if (std::error_code error = takeoldattributes(r)) return error;
+    const int kept = ::fcntl(fdof(r.f), F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return posix::lasterror();
+    const std::error_code closed = close(r.f);
+    r.f.h = kept;
+    if (closed) return closed;
+    if (iskept(folderof(r), r.target.c_str(), r.keep)) return fileerror::kept_file;
+    if (::renameat(folderof(r), r.temporary.c_str(), folderof(r), r.target.c_str()) != 0) return posix::lasterror();
+    return {};
+}
+
+}  // namespace
+
 std::error_code commitreplacement(replacement& r) {
-    // The data is closed before the replacement takes the export's name, its failures with it;
-    // a second descriptor of the file stays for the mark and for the abandonment.
-    std::error_code error;
-    int kept = -1;
-    if (!stillours(r)) {
-        error = posix::oserror(EBUSY);
-    } else if (::fsync(fdof(r.f)) != 0) {
-        error = posix::lasterror();
-    } else if ((error = takeoldattributes(r))) {
-    } else if ((kept = ::fcntl(fdof(r.f), F_DUPFD_CLOEXEC, 0)) < 0) {
-        error = posix::lasterror();
-    } else {
-        error = close(r.f);
-        r.f.h = kept;
-        if (!error && iskept(folderof(r), r.target.c_str(), r.keep)) error = fileerror::kept_file;
-        if (!error && ::renameat(folderof(r), r.temporary.c_str(), folderof(r), r.target.c_str()) != 0)
-            error = posix::lasterror();
-    }
-    if (error) {
+    // The data is closed before the replacement takes the export's name, its failures with it.
+    if (std::error_code error = renameover(r)) {
         abandonreplacement(r);
         return error;
     }
-    (void)::fremovexattr(kept, partialmark);  // the export's now: a mark left over is only a name
+    (void)::fremovexattr(fdof(r.f), partialmark);  // the export's now: a mark left over is only a name
     // The rename itself reaches the disk with the folder; a file system that cannot sync a
     // folder has nothing to lose by it. A sync that fails leaves the new export in place, but
     // perhaps not on the disk: the run's error all the same.
+    std::error_code error;
     if (::fsync(folderof(r)) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS) error = posix::lasterror();
-    ::close(kept);
+    (void)close(r.f);
     r.f.h = -1;
     closefolder(r);
     return error;
