@@ -7,7 +7,9 @@
 namespace vorn {
 
 std::uint32_t randomnumber() {
-    std::random_device source;
+    // Opened once a process: each number is still the source's own, and a process that asks for
+    // many (a test, a fuzzer) opens it once.
+    static std::random_device source;
     return static_cast<std::uint32_t>(source());
 }
 
