@@ -483,6 +483,17 @@ TEST(Attacks, AnotherUsersLinkOrFileInASharedFolderIsRefused) {
             EXPECT_EQ(std::distance(fs::directory_iterator(shared.path()), fs::directory_iterator()), 2);
         }
     }
+    // Another user's link on the way, to a folder: not followed either.
+    tempdir shared, elsewhere;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    shared.write("USER.BBS", invent::inventedfile(30));
+    elsewhere.write("USER.CSV", oldexport);
+    fs::create_symlink(elsewhere.path(), shared.file("exports"));
+    ASSERT_EQ(::lchown(shared.file("exports").c_str(), nobody, nobody), 0);
+    const runresult r = dravik(shared, {"-q", "-o", "exports/USER.CSV", "all"});
+    EXPECT_EQ(r.exitcode, 5) << r.err;
+    EXPECT_EQ(elsewhere.read("USER.CSV"), oldexport);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 #endif
 }
 

@@ -54,9 +54,44 @@ std::error_code trustedplace(const pathname& path) {
     return fileerror::shared_folder;
 }
 
+std::error_code trustedlinks(const char* name) {
+    // The part of the path still to walk, and the folder reached so far (no link in it). Each
+    // link met is checked in the folder it lies in, then walked in place of its name.
+    static pathname rest, reached, part, candidate, next;  // static, as every path here: a small stack
+    static std::array<char, native::pathmax> link;
+    const std::string_view path(name);
+    if (!rest.assign({path}) || !reached.assign({path.starts_with('/') ? "/" : "."})) return oserror(ENAMETOOLONG);
+    for (int hops = 0; rest.length > 0;) {
+        const std::string_view left = rest.view();
+        const std::size_t slash = left.find('/');
+        const std::string_view after = slash == std::string_view::npos ? std::string_view() : left.substr(slash + 1);
+        if (!part.assign({left.substr(0, slash)}) || !next.assign({after})) return oserror(ENAMETOOLONG);
+        rest = next;
+        if (part.length == 0 || part.view() == ".") continue;
+        const std::string_view base = reached.view();
+        if (!candidate.assign({base, base.ends_with('/') ? "" : "/", part.view()})) return oserror(ENAMETOOLONG);
+        struct stat info = {};
+        if (::lstat(candidate.c_str(), &info) != 0) return {};  // nothing there: no link to follow
+        if (!S_ISLNK(info.st_mode)) {
+            reached = candidate;
+            continue;
+        }
+        struct stat folder = {};
+        if (::stat(reached.c_str(), &folder) == 0 && !trusted(folder, info)) return fileerror::shared_folder;
+        if (++hops > 40) return oserror(ELOOP);
+        const ssize_t n = ::readlink(candidate.c_str(), link.data(), link.size() - 1);
+        if (n < 0) return lasterror();
+        const std::string_view to(link.data(), static_cast<std::size_t>(n));
+        if (!next.assign({to, rest.length > 0 ? "/" : "", rest.view()})) return oserror(ENAMETOOLONG);
+        rest = next;
+        if (to.starts_with('/')) reached.assign({"/"});
+    }
+    return {};
+}
+
 // The path name finally leads to through its symbolic links, whether a file is there or not;
 // false when the links go round or too deep (ELOOP), or a path grows too long.
-bool followlinks(const char* name, pathname& out, std::error_code& error, bool guarded) {
+bool followlinks(const char* name, pathname& out, std::error_code& error) {
     if (!out.assign({name})) {
         error = oserror(ENAMETOOLONG);
         return false;
@@ -64,10 +99,6 @@ bool followlinks(const char* name, pathname& out, std::error_code& error, bool g
     for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
         struct stat info = {};
         if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        if (guarded && !trustedin(out, info)) {
-            error = fileerror::shared_folder;
-            return false;
-        }
         static std::array<char, native::pathmax> link;  // static, as every path here: a small stack
         const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
         if (n < 0) {

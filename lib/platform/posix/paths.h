@@ -16,10 +16,13 @@ std::string_view folderof(std::string_view path);
 std::string_view leafof(std::string_view path);
 
 // The path name finally leads to through its symbolic links, whether a file is there or not;
-// false when the links go round or too deep (ELOOP), or a path grows too long. Guarded, a link
-// in a shared folder (see trusted) is followed only when it is trusted, else false with
-// fileerror::shared_folder, as the system's guard on such links does wherever it is on.
-bool followlinks(const char* name, native::pathname& out, std::error_code& error, bool guarded = false);
+// false when the links go round or too deep (ELOOP), or a path grows too long.
+bool followlinks(const char* name, native::pathname& out, std::error_code& error);
+
+// Walks every link on the way to name, in its folders and in its last part, and refuses one in a
+// shared folder that is not trusted (see trusted) with fileerror::shared_folder, as the system's
+// guard on such links does wherever it is on; ELOOP where the links go round.
+std::error_code trustedlinks(const char* name);
 
 // Whether a folder is shared: sticky, so that each may remove only its own files, and writable by
 // others (its group or everyone), as /tmp is.
