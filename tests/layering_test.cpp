@@ -29,10 +29,11 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"lib/vornuser", {"platform", "io", "base"}},
     {"lib/vornaccess", {}},
     {"lib/vornmisc", {"base"}},
+    {"lib/zip", {}},
     {"tools/common", {"frame", "runtime", "vornuser", "cli", "io", "base"}},
     {"tools/sarnet", {"common", "frame", "runtime", "vornuser", "io", "base"}},
     {"tools/pellom", {"common", "frame", "runtime", "vornuser", "io", "base"}},
-    {"tools/dravik", {"common", "frame", "runtime", "vornuser", "vornaccess", "vornmisc", "io", "base"}},
+    {"tools/dravik", {"common", "frame", "runtime", "vornuser", "vornaccess", "vornmisc", "zip", "io", "base"}},
 };
 
 // Code that neither reads nor writes, and must reach nothing that does: the files of the
@@ -64,7 +65,7 @@ struct sourcefile {
 // The headers of the libraries built from third_party, and the one file that may include each:
 // the writer that uses it, so that nothing else comes to lean on it.
 const std::map<std::string, std::string> libraryheaders = {
-    {"zlib.h", "tools/dravik/zipstream.cpp"},
+    {"zlib.h", "lib/zip/zipwriter.cpp"},
 };
 
 // Whether an angled include reaches the operating system: a system header (<unistd.h>,

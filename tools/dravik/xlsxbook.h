@@ -1,5 +1,5 @@
 // The users as one sheet of an XLSX workbook, written straight into the export as the rows come:
-// a zip of the workbook's members (zipstream.h), the sheet deflated row by row, nothing kept
+// a zip of the workbook's members (exportzip.h), the sheet deflated row by row, nothing kept
 // aside and nothing written twice. The sheet has the columns of the JSON Lines and SQL exports
 // (columns.h): numbers as number cells, date-times as date-time cells, flags as booleans shown
 // TRUE and FALSE, every text a text cell, never a formula; a bold frozen header with an
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "dravik/exportformat.h"
-#include "dravik/zipstream.h"
+#include "dravik/exportzip.h"
 
 namespace vorn {
 
@@ -31,7 +31,7 @@ private:
     struct sheetbuffer;
     void deflaterows();
 
-    zipstream zip_;
+    exportzip zip_;
     std::unique_ptr<sheetbuffer> sheet_;
     std::uint32_t rows_ = 0;         // the rows written, the header among them
     std::uint64_t dimensionat_ = 0;  // where the sheet's dimension is to be written
