@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <string>
 
-#include "dravik/columns.h"
-#include "dravik/csvline.h"
 #include "dravik/dravik.h"
-#include "dravik/sqlline.h"
+#include "dravik/formats/columns.h"
+#include "dravik/formats/csv.h"
+#include "dravik/formats/sql.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/jsonread.h"
 #include "fuzz/sqlread.h"

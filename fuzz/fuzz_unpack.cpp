@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/cp437.h"
-#include "dravik/csvline.h"
-#include "dravik/jsonline.h"
-#include "dravik/sqlline.h"
+#include "dravik/formats/csv.h"
+#include "dravik/formats/jsonl.h"
+#include "dravik/formats/sql.h"
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/jsonread.h"
 #include "fuzz/sqlread.h"

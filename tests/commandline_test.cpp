@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dravik/dravik.h"
-#include "dravik/sqlline.h"
+#include "dravik/formats/sql.h"
 #include "pellom/pellom.h"
 #include "sarnet/sarnet.h"
 

@@ -2,7 +2,7 @@
 // header.
 #include <gtest/gtest.h>
 
-#include "dravik/csvline.h"
+#include "dravik/formats/csv.h"
 #include "harness/fixtures.h"
 #include "invent/invent.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "dravik/columns.h"
-#include "dravik/exportformat.h"
-#include "dravik/htmlpage.h"
-#include "dravik/jsonline.h"
-#include "dravik/sqlline.h"
+#include "dravik/formats/columns.h"
+#include "dravik/formats/format.h"
+#include "dravik/formats/html.h"
+#include "dravik/formats/jsonl.h"
+#include "dravik/formats/sql.h"
 #include "harness/fixtures.h"
 #include "invent/invent.h"
 #include "support/memstreams.h"
@@ -275,7 +275,7 @@ TEST(HtmlPage, TextsCannotLeaveWhatHoldsThem) {
         {"\x01\x7F", "\x01\x7F"},
         {"", ""},
     };
-    for (const auto& c : elements) EXPECT_EQ(htmlpage::htmltext(c.text), c.inelement) << c.text;
+    for (const auto& c : elements) EXPECT_EQ(html::htmltext(c.text), c.inelement) << c.text;
 
     const struct {
         std::string stored, inscript;

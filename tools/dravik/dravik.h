@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "dravik/exportformat.h"
+#include "dravik/formats/format.h"
 #include "frame/program.h"
 #include "runtime/console.h"
 

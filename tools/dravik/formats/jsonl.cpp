@@ -1,9 +1,9 @@
-#include "dravik/jsonline.h"
+#include "dravik/formats/jsonl.h"
 
 #include <array>
 
 #include "base/cp437.h"
-#include "dravik/linecursor.h"
+#include "dravik/formats/rowcursor.h"
 
 namespace vorn {
 
@@ -147,7 +147,7 @@ private:
         at_.put('"');
     }
 
-    linecursor at_;
+    rowcursor at_;
     const std::array<jsonbyte, 256>* bytes_;
 };
 

@@ -1,5 +1,5 @@
 // The users as one sheet of an XLSX workbook, written straight into the export as the rows come:
-// a zip of the workbook's members (exportzip.h), the sheet deflated row by row, nothing kept
+// a zip of the workbook's members (xlsxzip.h), the sheet deflated row by row, nothing kept
 // aside and nothing written twice. The sheet has the columns of the JSON Lines and SQL exports
 // (columns.h): numbers as number cells, date-times as date-time cells, flags as booleans shown
 // TRUE and FALSE, every text a text cell, never a formula; a bold frozen header with an
@@ -13,15 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "dravik/exportformat.h"
-#include "dravik/exportzip.h"
+#include "dravik/formats/format.h"
+#include "dravik/formats/xlsxzip.h"
 
 namespace vorn {
 
-class workbookrun final : public formatrun {
+class xlsxrun final : public formatrun {
 public:
     // Writes the members before the sheet, and the sheet's head and header row.
-    workbookrun(textfile& file, const exportstyle& style);
+    xlsxrun(textfile& file, const exportstyle& style);
     void row(std::uint16_t number, const storeduser& user) override;
     // Ends the sheet, with its dimension and autofilter, and writes the workbook and the
     // archive's directory.
@@ -31,7 +31,7 @@ private:
     struct sheetbuffer;
     void deflaterows();
 
-    exportzip zip_;
+    xlsxzip zip_;
     std::unique_ptr<sheetbuffer> sheet_;
     std::uint32_t rows_ = 0;         // the rows written, the header among them
     std::uint64_t dimensionat_ = 0;  // where the sheet's dimension is to be written

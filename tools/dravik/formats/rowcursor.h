@@ -14,7 +14,7 @@
 #include "base/shortbytes.h"
 #include "base/shortstring.h"
 #include "base/spanwriter.h"
-#include "dravik/columns.h"
+#include "dravik/formats/columns.h"
 
 namespace vorn {
 
@@ -27,9 +27,9 @@ struct columnglue {
     constexpr void add(char c) { bytes[length++] = c; }
 };
 
-class linecursor {
+class rowcursor {
 public:
-    explicit linecursor(char* line) : start_(line), at_(line) {}
+    explicit rowcursor(char* line) : start_(line), at_(line) {}
 
     void put(char c) { *at_++ = c; }
     // Bytes known at compile time, stored as they are.

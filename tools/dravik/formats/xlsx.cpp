@@ -1,4 +1,4 @@
-#include "dravik/xlsxbook.h"
+#include "dravik/formats/xlsx.h"
 
 #include <algorithm>
 #include <array>
@@ -8,9 +8,9 @@
 
 #include "base/cp437.h"
 #include "base/decimal.h"
-#include "dravik/columns.h"
-#include "dravik/linecursor.h"
-#include "dravik/xlsxparts.h"
+#include "dravik/formats/columns.h"
+#include "dravik/formats/rowcursor.h"
+#include "dravik/formats/xlsxparts.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {
@@ -218,7 +218,7 @@ private:
         at_.put(kind);
     }
 
-    linecursor at_;
+    rowcursor at_;
     std::array<char, 8> row_{};
     std::size_t rowlength_ = 0;
 };
@@ -333,12 +333,12 @@ std::string workbookxml(std::uint32_t last) {
 
 }  // namespace
 
-struct workbookrun::sheetbuffer {
+struct xlsxrun::sheetbuffer {
     std::array<char, stagingsize> bytes;
     std::size_t used = 0;
 };
 
-workbookrun::workbookrun(textfile& file, const exportstyle&) : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
+xlsxrun::xlsxrun(textfile& file, const exportstyle&) : zip_(file), sheet_(std::make_unique<sheetbuffer>()) {
     const std::pair<std::string_view, std::string_view> before[] = {
         {"[Content_Types].xml", xlsxparts::contenttypes},
         {"_rels/.rels", xlsxparts::packagerels},
@@ -362,19 +362,19 @@ workbookrun::workbookrun(textfile& file, const exportstyle&) : zip_(file), sheet
     rows_ = 1;
 }
 
-void workbookrun::deflaterows() {
+void xlsxrun::deflaterows() {
     zip_.write({sheet_->bytes.data(), sheet_->used});
     sheet_->used = 0;
 }
 
-void workbookrun::row(std::uint16_t number, const storeduser& user) {
+void xlsxrun::row(std::uint16_t number, const storeduser& user) {
     if (stagingsize - sheet_->used < rowroom) deflaterows();
     sheetrow cells(sheet_->bytes.data() + sheet_->used, ++rows_);
     eachvalue<inschema>(number, user, cells);
     sheet_->used += cells.finish(rowmax);
 }
 
-void workbookrun::finish() {
+void xlsxrun::finish() {
     deflaterows();
     zip_.write(sheettail(rows_));
     // The dimension, now that the rows are known, where the file can be written at a place; into

@@ -1,10 +1,10 @@
-#include "dravik/sqlline.h"
+#include "dravik/formats/sql.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "dravik/linecursor.h"
+#include "dravik/formats/rowcursor.h"
 
 namespace vorn {
 
@@ -115,7 +115,7 @@ private:
         }
     }
 
-    linecursor at_;
+    rowcursor at_;
     const formtable* table_;
     bool keepscontrols_;  // the texts' control characters written as they are (not a terminal's glyphs)
 };

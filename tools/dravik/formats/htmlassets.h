@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace vorn::htmlpage {
+namespace vorn::html {
 
 inline constexpr std::string_view pagestyle = R"css(
 :root{color-scheme:light dark;--text:#111;--back:#fff;--line:#bbb;--bar:#1f4e79;--focus:#1f4e79}
@@ -172,4 +172,4 @@ inline constexpr std::string_view pagescript = R"js(
 })();
 )js";
 
-}  // namespace vorn::htmlpage
+}  // namespace vorn::html

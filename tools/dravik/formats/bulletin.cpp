@@ -1,4 +1,4 @@
-#include "dravik/bulletin.h"
+#include "dravik/formats/bulletin.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/decimal.h"
-#include "dravik/pagedcounts.h"
+#include "dravik/formats/pagedcounts.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {

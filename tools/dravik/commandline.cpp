@@ -5,7 +5,7 @@
 
 #include "common/keyselect.h"
 #include "dravik/dravik.h"
-#include "dravik/sqlline.h"
+#include "dravik/formats/sql.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {

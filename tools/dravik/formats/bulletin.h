@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "dravik/exportformat.h"
+#include "dravik/formats/format.h"
 
 namespace vorn {
 

@@ -11,7 +11,7 @@
 
 #include "base/decimal.h"
 #include "base/textform.h"
-#include "dravik/columns.h"
+#include "dravik/formats/columns.h"
 #include "vornuser/storeduser.h"
 
 namespace vorn {

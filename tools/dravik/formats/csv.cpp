@@ -1,10 +1,10 @@
-#include "dravik/csvline.h"
+#include "dravik/formats/csv.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
-#include "dravik/linecursor.h"
+#include "dravik/formats/rowcursor.h"
 
 namespace vorn {
 
@@ -116,7 +116,7 @@ private:
         (std::make_index_sequence<bytes.length>{});
     }
 
-    linecursor at_;
+    rowcursor at_;
     bool asciiasitis_;  // ASCII is written as stored: the texts are stored or in UTF-8
     const formtable* table_;
 };

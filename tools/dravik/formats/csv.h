@@ -10,7 +10,7 @@
 #include "base/decimal.h"
 #include "base/spanwriter.h"
 #include "base/textform.h"
-#include "dravik/columns.h"
+#include "dravik/formats/columns.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 #include "vornuser/storeduser.h"

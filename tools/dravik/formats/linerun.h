@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "dravik/exportformat.h"
+#include "dravik/formats/format.h"
 
 namespace vorn {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "dravik/exportformat.h"
+#include "dravik/formats/format.h"
 
 namespace vorn {
 
-class pagerun final : public formatrun {
+class htmlrun final : public formatrun {
 public:
     // Starts the page: its head, and the data of the users that follows.
-    pagerun(textfile& file, const exportstyle& style);
-    ~pagerun() override;
+    htmlrun(textfile& file, const exportstyle& style);
+    ~htmlrun() override;
     // Writes the user's data straight into the page, and counts the user in the figures.
     void row(std::uint16_t number, const storeduser& user) override;
     // Ends the data, and writes the figures, the charts, the top callers, the table and the script.
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<boardcounts> counts_;
 };
 
-namespace htmlpage {
+namespace html {
 
 // text with &, <, >, " and ' as HTML's character references: text in an element or an attribute.
 std::string htmltext(std::string_view text);
@@ -41,6 +41,6 @@ inline constexpr std::size_t chartedlevels = 12;
 // The users' rows in the page as it loads, before its script has read the data.
 inline constexpr std::size_t firstrows = 100;
 
-}  // namespace htmlpage
+}  // namespace html
 
 }  // namespace vorn

@@ -12,9 +12,9 @@
 
 namespace vorn {
 
-class exportzip {
+class xlsxzip {
 public:
-    explicit exportzip(textfile& file) : sink_(file), zip_(sink_) {}
+    explicit xlsxzip(textfile& file) : sink_(file), zip_(sink_) {}
 
     void begin(std::string_view name) { check(zip_.begin(name)); }
     // Where the kept bytes lie in the export (zipwriter::keep).

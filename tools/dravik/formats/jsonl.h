@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "dravik/columns.h"
+#include "dravik/formats/columns.h"
 #include "vornuser/storeduser.h"
 
 namespace vorn {

@@ -1,12 +1,12 @@
-#include "dravik/exportformat.h"
+#include "dravik/formats/format.h"
 
-#include "dravik/bulletin.h"
-#include "dravik/csvline.h"
-#include "dravik/htmlpage.h"
-#include "dravik/jsonline.h"
-#include "dravik/linerun.h"
-#include "dravik/sqlline.h"
-#include "dravik/xlsxbook.h"
+#include "dravik/formats/bulletin.h"
+#include "dravik/formats/csv.h"
+#include "dravik/formats/html.h"
+#include "dravik/formats/jsonl.h"
+#include "dravik/formats/linerun.h"
+#include "dravik/formats/sql.h"
+#include "dravik/formats/xlsx.h"
 
 namespace vorn {
 
@@ -99,7 +99,7 @@ constexpr exportformat formats[] = {
         .forterminal = false,
         .replaceswhole = true,
         .allocates = true,
-        .open = openrun<workbookrun>,
+        .open = openrun<xlsxrun>,
     },
     {
         .name = "html",
@@ -112,7 +112,7 @@ constexpr exportformat formats[] = {
         .forterminal = false,
         .replaceswhole = true,
         .allocates = true,
-        .open = openrun<pagerun>,
+        .open = openrun<htmlrun>,
     },
     {
         .name = "bulletin",

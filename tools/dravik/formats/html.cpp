@@ -1,4 +1,4 @@
-#include "dravik/htmlpage.h"
+#include "dravik/formats/html.h"
 
 #include <algorithm>
 #include <array>
@@ -10,17 +10,17 @@
 #include "base/cp437.h"
 #include "base/decimal.h"
 #include "base/shortbytes.h"
-#include "dravik/columns.h"
-#include "dravik/linecursor.h"
-#include "dravik/pagedcounts.h"
-#include "dravik/pagescript.h"
+#include "dravik/formats/columns.h"
+#include "dravik/formats/htmlassets.h"
+#include "dravik/formats/pagedcounts.h"
+#include "dravik/formats/rowcursor.h"
 #include "runtime/randomtext.h"
 #include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {
 
-using htmlpage::htmltext;
+using html::htmltext;
 
 namespace {
 
@@ -127,7 +127,7 @@ public:
     void comma() { at_.put(','); }
 
 private:
-    linecursor at_;
+    rowcursor at_;
 };
 
 constexpr std::size_t pagerowmax = [] {
@@ -238,7 +238,7 @@ std::string figure(std::string_view id, std::string_view label, const std::strin
 
 // What the page counts as the users go by: bounded by the calendar and the levels a record can
 // hold, not by the users.
-struct pagerun::boardcounts {
+struct htmlrun::boardcounts {
     std::string nonce;
     long users = 0;
     long deleted = 0;
@@ -277,7 +277,7 @@ bool before(std::uint16_t atimes, std::uint16_t anumber, const shownuser& b) {
 
 }  // namespace
 
-std::string htmlpage::htmltext(std::string_view text) {
+std::string html::htmltext(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
@@ -292,7 +292,7 @@ std::string htmlpage::htmltext(std::string_view text) {
     return out;
 }
 
-pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std::make_unique<boardcounts>()) {
+htmlrun::htmlrun(textfile& file, const exportstyle&) : file_(&file), counts_(std::make_unique<boardcounts>()) {
     file.uselineend("\n");
     counts_->nonce = randomhex(32);
     const std::string& nonce = counts_->nonce;
@@ -306,7 +306,7 @@ pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std
     file.writeln("<title>The board's users</title>");
     std::string widths;
     for (int w = 0; w <= 100; ++w) widths += ".w" + number(w) + "{width:" + number(w) + "%}";
-    file.writeln("<style nonce=\"", nonce, "\">", htmlpage::pagestyle, widths, "</style></head>");
+    file.writeln("<style nonce=\"", nonce, "\">", html::pagestyle, widths, "</style></head>");
     file.writeln("<body><main><h1>The board's users</h1>");
     std::string names;
     for (const column& c : pagecolumns) {
@@ -315,9 +315,9 @@ pagerun::pagerun(textfile& file, const exportstyle&) : file_(&file), counts_(std
     file.writeln("<script type=\"application/json\" id=\"userdata\">{\"columns\":[", names, "],\"rows\":[");
 }
 
-pagerun::~pagerun() = default;
+htmlrun::~htmlrun() = default;
 
-void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
+void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
     boardcounts& counts = *counts_;
     const bool first = counts.users == 0;
     file_->buildline<pagerowroom>([&](std::span<char, pagerowroom> line) {
@@ -336,7 +336,7 @@ void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
     counts.levels.add(user.priv());
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
     for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
-    if (counts.first.size() < htmlpage::firstrows) counts.first.push_back(shown(usernumber, user));
+    if (counts.first.size() < html::firstrows) counts.first.push_back(shown(usernumber, user));
     std::vector<shownuser>& top = counts.top;
     if (top.size() < 10 || before(times, usernumber, top.back())) {
         shownuser u = shown(usernumber, user);
@@ -347,7 +347,7 @@ void pagerun::row(std::uint16_t usernumber, const storeduser& user) {
     }
 }
 
-void pagerun::finish() {
+void htmlrun::finish() {
     textfile& file = *file_;
     const boardcounts& counts = *counts_;
     file.writeln("]}</script>");
@@ -408,7 +408,7 @@ void pagerun::finish() {
     std::sort(held.begin(), held.end());
     std::stable_sort(held.begin(), held.end(),
                      [&](std::uint16_t a, std::uint16_t b) { return counts.levels[a] > counts.levels[b]; });
-    const std::size_t charted = std::min(held.size(), htmlpage::chartedlevels);
+    const std::size_t charted = std::min(held.size(), html::chartedlevels);
     long others = 0;
     for (std::size_t i = charted; i < held.size(); ++i) others += static_cast<long>(counts.levels[held[i]]);
     held.resize(charted);
@@ -464,7 +464,7 @@ void pagerun::finish() {
                  "<thead id=\"head\">", head, "</tr></thead><tbody id=\"rows\">");
     for (const shownuser& u : counts.first) file.writeln(tablerow(u));
     file.writeln("</tbody></table></div><p id=\"printed\"></p></main>");
-    file.writeln("<script nonce=\"", counts.nonce, "\">", htmlpage::pagescript, "</script></body></html>");
+    file.writeln("<script nonce=\"", counts.nonce, "\">", html::pagescript, "</script></body></html>");
 }
 
 }  // namespace vorn
