@@ -87,9 +87,10 @@ std::string layerof(const std::string& file) {
 }
 
 // The file of the tree an include names: lib/<layer>/... or tools/<program>/...; the version
-// header is made from its template.
+// header and the page's assets are made from their templates.
 std::string fileof(const std::string& include, const fs::path& root) {
     if (include == "frame/version.h") return "lib/frame/version.h.in";
+    if (include == "dravik/formats/htmlassets.h") return "tools/dravik/formats/htmlassets.h.in";
     for (const char* top : {"lib/", "tools/"})
         if (fs::exists(root / (top + include))) return top + include;
     return "";

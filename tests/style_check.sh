@@ -15,6 +15,13 @@ if ! clang-format --dry-run --Werror $files; then
   echo "FAIL: clang-format would lay these files out otherwise; clang-format -i FILE does it"
   failed=1
 fi
+# The page's script, a file of its own, parses as JavaScript (Node.js, which the browser test
+# installs too).
+if command -v node >/dev/null; then
+  node --check tools/dravik/formats/html.js || { echo "FAIL: tools/dravik/formats/html.js does not parse"; failed=1; }
+else
+  echo "node is not installed here: the page's script is not parsed"
+fi
 [ -f "$build/compile_commands.json" ] || { echo "FAIL: $build has no compile_commands.json"; exit 1; }
 # Each file once, though the build compiles some for several targets (the fuzz replays), on as
 # many processors as there are.

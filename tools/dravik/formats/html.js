@@ -1,44 +1,3 @@
-// The style and the script of dravik's HTML page, written into the page itself: it loads
-// nothing. The page is usable as it loads: its figures, charts and the first page of the users'
-// table are in it. The script reads the users' data only once the page is shown, or when it is
-// first asked to sort, filter, page or print; it finds each column of the data by its name, and
-// builds the table's rows as text (never as markup): sorted by any column, names as people sort
-// them in the reader's language, filtered by a text, a page of rows at a time, and all of the
-// rows chosen when the page is printed.
-#pragma once
-
-#include <string_view>
-
-namespace vorn::html {
-
-inline constexpr std::string_view pagestyle = R"css(
-:root{color-scheme:light dark;--text:#111;--back:#fff;--line:#bbb;--bar:#1f4e79;--focus:#1f4e79}
-@media (prefers-color-scheme:dark){:root{--text:#eee;--back:#121212;--line:#555;--bar:#8ab4e8;--focus:#8ab4e8}}
-*{box-sizing:border-box}
-body{font:15px/1.4 system-ui,sans-serif;margin:0 auto;max-width:72em;padding:1em;color:var(--text);background:var(--back)}
-h1{font-size:1.6em;margin:.2em 0}h2{font-size:1.2em;margin:1.4em 0 .4em}
-.figures{display:flex;flex-wrap:wrap;gap:.6em;margin:0;padding:0;list-style:none}
-.figures li{border:1px solid var(--line);padding:.4em .8em}.figures b{display:block;font-size:1.4em}
-.charts{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(26em,100%),1fr));gap:1em}
-figure{margin:0;min-width:0}figcaption{font-weight:bold;margin:.3em 0}
-table{border-collapse:collapse;width:100%}th,td{border-bottom:1px solid var(--line);padding:.2em .4em;text-align:left}
-td.n,th.n{text-align:right}
-.chart th{font-weight:normal;white-space:nowrap;width:1%;text-align:right}.chart td{white-space:nowrap}
-.track{display:inline-block;width:calc(100% - 4.5em);vertical-align:middle}
-.bar{display:block;height:.9em;background:var(--bar)}
-.scroll{overflow-x:auto;max-width:100%}
-.scroll:focus,th button:focus,.controls button:focus,.controls input:focus{outline:2px solid var(--focus)}
-#table td,#top td{white-space:nowrap}
-th button{font:inherit;font-weight:bold;color:inherit;background:none;border:0;padding:0;cursor:pointer}
-th[aria-sort=ascending] button::after{content:" \25B2"}th[aria-sort=descending] button::after{content:" \25BC"}
-.controls{display:flex;flex-wrap:wrap;gap:.6em;align-items:center;margin:.5em 0}
-.controls input,.controls button{font:inherit}
-@media print{body{max-width:none;color:#000;background:#fff}.controls{display:none}.charts{display:block}
-figure{break-inside:avoid}.scroll{overflow:visible}thead{display:table-header-group}tr{break-inside:avoid}
-.bar{background:#000;print-color-adjust:exact}}
-)css";
-
-inline constexpr std::string_view pagescript = R"js(
 (function () {
   "use strict";
   var size = 100, limit = 10000, data = null, rows = null, sortby = "number", ascending = true, first = 0, text = "";
@@ -170,6 +129,3 @@ inline constexpr std::string_view pagescript = R"js(
   document.body.setAttribute("data-ready", "yes");
   (window.requestIdleCallback || function (f) { setTimeout(f, 50); })(inslices);
 })();
-)js";
-
-}  // namespace vorn::html
