@@ -100,6 +100,8 @@ std::map<std::string, sourcefile> readtree(const fs::path& root) {
     std::map<std::string, sourcefile> files;
     const std::regex local("^\\s*#\\s*include\\s+\"([^\"]+)\"");
     const std::regex angled("^\\s*#\\s*include\\s+<([^>]+)>");
+    // <chrono>'s clocks read the system's time: a read of one counts as the system's header.
+    const std::regex clockread("\\b(steady_clock|system_clock|high_resolution_clock)::now\\s*\\(");
     for (const char* top : {"lib", "tools"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
             const std::string name = fs::relative(entry.path(), root).generic_string();
@@ -112,6 +114,8 @@ std::map<std::string, sourcefile> readtree(const fs::path& root) {
                     const std::string target = fileof(m[1], root);
                     EXPECT_NE(target, "") << name << " includes \"" << m[1] << "\", which is no file of the tree";
                     if (!target.empty()) file.local.push_back(target);
+                } else if (std::regex_search(line, m, clockread)) {
+                    file.system.push_back("chrono's " + m[1].str());
                 } else if (std::regex_search(line, m, angled) && reachesthesystem(m[1])) {
                     const auto library = libraryheaders.find(m[1]);
                     if (library == libraryheaders.end()) {
@@ -164,9 +168,12 @@ TEST_F(Layering, EveryIncludeGoesDownAnAllowedEdge) {
         for (const std::string& header : file.system) {
             // The standard library's way to the system is the platform layer's to take, on both
             // systems' sides and in what they share; a system's own headers, its side's alone.
-            const bool standard = header.find('.') == std::string::npos && header.find('/') == std::string::npos;
-            EXPECT_TRUE(issystemfile(name) || (standard && isplatforminternal(name)))
-                << name << " includes the system's <" << header << ">";
+            const bool standard = header.find('.') == std::string::npos && header.find('/') == std::string::npos &&
+                                  header.find(' ') == std::string::npos;
+            const bool clock = header.rfind("chrono's ", 0) == 0;
+            EXPECT_TRUE(issystemfile(name) || ((standard || clock) && isplatforminternal(name)))
+                << name << (clock ? " reads the system's time through " : " includes the system's <") << header
+                << (clock ? "" : ">");
         }
     }
 }
@@ -177,10 +184,12 @@ TEST(LayeringCheck, FindsAPlantedIncludeOfTheSystem) {
     vorntest::tempdir tree;
     fs::create_directories(tree.file("tools/dravik"));
     fs::create_directories(tree.file("lib/base"));
-    tree.write("tools/dravik/planted.cpp", "#include <cstdint>\n#include <fstream>\n");
+    tree.write("tools/dravik/planted.cpp",
+               "#include <cstdint>\n#include <fstream>\nauto t = std::chrono::steady_clock::now();\n");
     tree.write("lib/base/planted.h", "#include <array>\n#include <random>\n#include <unistd.h>\n");
     const std::map<std::string, sourcefile> planted = readtree(tree.path());
-    EXPECT_EQ(planted.at("tools/dravik/planted.cpp").system, std::vector<std::string>{"fstream"});
+    EXPECT_EQ(planted.at("tools/dravik/planted.cpp").system,
+              (std::vector<std::string>{"fstream", "chrono's steady_clock"}));
     EXPECT_EQ(planted.at("lib/base/planted.h").system, (std::vector<std::string>{"random", "unistd.h"}));
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/console.h"
 
 #include "base/numbertext.h"
+#include "platform/clock.h"
 #include "platform/interruption.h"
 
 namespace vorn {
@@ -9,8 +10,10 @@ void console::checkinterruption() {
     if (pendinginterruption() != interruption::none) throwinterruption();
 }
 
+bool console::due() const { return now() - lastflush_ >= linedelay; }
+
 void console::flush() {
-    if (linebuffered_) lastflush_ = std::chrono::steady_clock::now();
+    if (linebuffered_) lastflush_ = now();
     check(output_.flush());
 }
 

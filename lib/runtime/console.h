@@ -160,7 +160,7 @@ private:
     // Whether lines written a moment ago are to go out now: a terminal shows lines that come
     // fast a few at a time, in far fewer writes than lines, and none waits longer than this.
     static constexpr std::chrono::milliseconds linedelay{20};
-    bool due() const { return std::chrono::steady_clock::now() - lastflush_ >= linedelay; }
+    bool due() const;
 
     template <typename Piece, typename Buffers>
     std::string_view view(const Piece& piece, Buffers& scratch, std::size_t& next) const {

@@ -6,8 +6,8 @@
 namespace vorn {
 
 // Takes the reserve (a run that takes memory as it goes does, at its start), and has every
-// allocation by new that fails give it back and throw std::bad_alloc. False where the reserve cannot be had: the program is then too short of memory
-// to be sure of even its stop, and must stop before it begins.
+// allocation by new that fails give it back and throw std::bad_alloc. False where the reserve cannot be had: the
+// program is then too short of memory to be sure of even its stop, and must stop before it begins.
 [[nodiscard]] bool holdmemoryreserve() noexcept;
 
 // Gives the reserve back, if it is still held; for a failure to allocate that new did not see.

@@ -133,7 +133,7 @@ public:
         runlargest_ = std::max(runlargest_, openedsize_);
         openedstamp_ = settled.stamp;
         lastlook_ = settled;
-        openedat_ = std::chrono::steady_clock::now().time_since_epoch();
+        openedat_ = now().time_since_epoch();
         readonwaited_ = {};
         shrank_ = grew_ = fewer_ = false;
         readerror_.clear();
@@ -182,14 +182,14 @@ public:
     quietness awaitquiet(std::chrono::milliseconds quiet, std::chrono::steady_clock::time_point deadline) {
         look last;
         bool changed = false;
-        auto quietsince = std::chrono::steady_clock::now();
+        auto quietsince = now();
         for (;;) {
-            const look now = lookat();
-            const auto at = std::chrono::steady_clock::now();
-            if (!now.opened || now != last) quietsince = at;
-            changed = changed || now != lastopen_;
-            last = now;
-            if (changed && now.opened && at - quietsince >= quiet) return quietness::quiet;
+            const look seen = lookat();
+            const auto at = now();
+            if (!seen.opened || seen != last) quietsince = at;
+            changed = changed || seen != lastopen_;
+            last = seen;
+            if (changed && seen.opened && at - quietsince >= quiet) return quietness::quiet;
             if (at >= deadline) return changed ? quietness::neverquiet : quietness::unchanged;
             if (!pausefor(quietlook)) return quietness::interrupted;
         }
@@ -282,7 +282,7 @@ private:
     bool settle(std::uint32_t n, std::span<std::uint8_t> record) {
         std::array<std::uint8_t, userbufsize> again;
         const std::span<std::uint8_t> read(again.data(), record.size());
-        const auto deadline = std::min(std::chrono::steady_clock::now() + settletime, settleby_);
+        const auto deadline = std::min(now() + settletime, settleby_);
         int agreeing = 0;
         for (;;) {
             if (pendinginterruption() != interruption::none) {
@@ -297,7 +297,7 @@ private:
             std::copy(read.begin(), read.end(), record.begin());
             agreeing = stands && agrees ? agreeing + 1 : 0;
             if (agreeing == settlingagreements) return true;
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (now() >= deadline) {
                 readerror_ = userfileerror::unsettled;
                 return false;
             }
@@ -320,23 +320,23 @@ private:
         // Read on for a second at most: users appended after that are the next run's, and are
         // not looked at, so that they do not count as seen.
         if (readonwaited_ >= growthlimit) return ending::end;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = now();
         auto quietsince = start;
         std::optional<std::uint64_t> stamp = file_->changestamp();
         for (;;) {
             file_->awaitwrites();
             const std::optional<std::uint64_t> size = file_->size();
-            const auto now = std::chrono::steady_clock::now();
+            const auto at = now();
             if (size) runlargest_ = std::max(runlargest_, *size);
             if (size && *size >= needed) {
-                readonwaited_ += now - start;
+                readonwaited_ += at - start;
                 return ending::grown;
             }
             const std::optional<std::uint64_t> latest = file_->changestamp();
-            if (latest != stamp) quietsince = now;
+            if (latest != stamp) quietsince = at;
             stamp = latest;
-            if (now - quietsince >= growthpause || readonwaited_ + (now - start) >= growthlimit) {
-                readonwaited_ += now - start;
+            if (at - quietsince >= growthpause || readonwaited_ + (at - start) >= growthlimit) {
+                readonwaited_ += at - start;
                 return ending::end;
             }
             if (!pausefor(growthlook)) {
@@ -351,8 +351,7 @@ private:
     bool appended(std::uint64_t size) const {
         if (shrank_ || size < openedsize_) return false;
         const std::uint64_t added = (size - openedsize_) / recordlength();
-        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch() - openedat_);
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch() - openedat_);
         return added <= appendedatonce + appendedasecond * static_cast<std::uint64_t>(since.count()) / 1000;
     }
 
@@ -360,9 +359,8 @@ private:
     bool changedlately() { return changedlately(file_->changestamp()); }
     static bool changedlately(std::optional<std::uint64_t> stamp) {
         if (!stamp) return false;
-        const auto now =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
-        return static_cast<std::int64_t>(now.count()) - static_cast<std::int64_t>(*stamp) < 1'000'000'000;
+        const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(walltime().time_since_epoch());
+        return static_cast<std::int64_t>(wall.count()) - static_cast<std::int64_t>(*stamp) < 1'000'000'000;
     }
 
     // Notes a file found shorter than it has been since it was opened: the board truncated it to

@@ -12,6 +12,7 @@
 #include "common/userscan.h"
 #include "runtime/memoryreserve.h"
 #include "runtime/textfile.h"
+#include "runtime/timing.h"
 #include "vornuser/storeduser.h"
 #include "vornuser/userfileerror.h"
 #include "vornuser/vornuser.h"
@@ -95,8 +96,7 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
 // back). Stops with the run-time error of an open that does not pass.
 void openunattended(const dravikrun& run, std::chrono::steady_clock::time_point deadline) {
     bool opened = openvornuser();
-    while (!opened && userfileopenerror().error == userfileerror::too_short &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!opened && userfileopenerror().error == userfileerror::too_short && timenow() < deadline) {
         const quietness waited = awaitquietuserfile(quiettime, deadline);
         if (waited == quietness::interrupted) throwinterruption();
         if (waited == quietness::quiet) opened = reopenvornuser();
@@ -125,7 +125,7 @@ int dravik(console& con, const dravikrun& run) {
     // In a run that asks nothing, the user file is open before the export is touched, and
     // stays open for the scan: what is exported is the file that was checked.
     const bool asksnothing = unattended(run);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = timenow();
     const auto deadline = start + run.wait;
     // The run's time to try bounds the settling of records too, though the first try always
     // has a record's own settling time.
@@ -147,8 +147,7 @@ int dravik(console& con, const dravikrun& run) {
     // A board that rewrote the file under the scan has left a part, a mix, or fewer users than the
     // run saw: it is read again from the first user, as the first try read it, once it has been
     // quiet a moment, while the run's time to try lasts. Each try's open makes every check again.
-    while (asksnothing && target.way == outputtarget::how::replace && passing(result.fault) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (asksnothing && target.way == outputtarget::how::replace && passing(result.fault) && timenow() < deadline) {
         const quietness waited = awaitquietuserfile(quiettime, deadline);
         if (waited == quietness::interrupted) throwinterruption();
         if (waited != quietness::quiet) {

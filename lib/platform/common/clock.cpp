@@ -16,13 +16,17 @@ constexpr std::chrono::milliseconds slice{10};
 
 }  // namespace
 
+std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+
+std::chrono::system_clock::time_point walltime() { return std::chrono::system_clock::now(); }
+
 bool pausefor(std::chrono::milliseconds time) {
-    const auto until = std::chrono::steady_clock::now() + time;
+    const auto until = now() + time;
     for (;;) {
         if (pendinginterruption() != interruption::none) return false;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= until) return true;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, slice));
+        const auto at = now();
+        if (at >= until) return true;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - at, slice));
     }
 }
 
