@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,19 +55,6 @@ TEST(ExportColumns, PaddedWordsAreTheBoardsWordsForEveryValue) {
             << priv;
 }
 
-// Each format walks the one table: the columns it takes, in order, each of its own type.
-TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
-    typerecorder schema, csv;
-    eachvalue<inschema>(0, packed({}), schema);
-    eachvalue<incsv>(0, packed({}), csv);
-    ASSERT_EQ(schema.values.size(), columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        EXPECT_EQ(schema.values[i], std::pair(columns[i].type, i)) << columns[i].name;
-    ASSERT_EQ(csv.values.size(), csvcolumnlist.size());
-    for (std::size_t i = 0; i < csvcolumnlist.size(); ++i)
-        EXPECT_EQ(csv.values[i], std::pair(csvcolumnlist[i].type, i)) << csvcolumnlist[i].csvname;
-}
-
 const std::string examplejson =
     "{\"number\":7,\"name\":\"SAMPLE USER\",\"city\":\"RIVER CITY, ST\",\"alias\":\"SAMPLER\",\"phone\":\"555-0100\","
     "\"times\":42,\"help\":\"REGULAR\",\"help_level\":4,\"video\":\"ANSI\",\"video_mode\":1,\"hotkeys\":true,"
@@ -80,6 +68,36 @@ const std::string examplesql =
     "INSERT INTO \"users\" VALUES (7,'SAMPLE USER','RIVER CITY, ST','SAMPLER','555-0100',42,'REGULAR',4,'ANSI',1,"
     "'1','0','1','0','0','0','1','0','1','1','1','NORMAL',2,0,80,24,0,0,'NORMAL',2,'1996-12-31T13:45:00',0,0,"
     "'1995-06-12T00:00:00','12A',0,0,1024,20480,'1','1',0);";
+
+// Each format walks the one table: the columns it takes, in order, each of its own type, as the
+// documented example row of JSON Lines and the CSV's documented header give them.
+TEST(ExportColumns, ValuesComeInTheColumnsOrderAndTypes) {
+    typerecorder schema, csv;
+    eachvalue<inschema>(0, packed({}), schema);
+    eachvalue<incsv>(0, packed({}), csv);
+    const std::regex member("\"([a-z_]+)\":(\"[^\"]*\"|true|false|-?[0-9]+)");
+    std::vector<std::pair<std::string, std::string>> documented;
+    for (auto m = std::sregex_iterator(examplejson.begin(), examplejson.end(), member); m != std::sregex_iterator();
+         ++m)
+        documented.emplace_back((*m)[1], (*m)[2]);
+    ASSERT_EQ(schema.values.size(), documented.size());
+    for (std::size_t i = 0; i < documented.size(); ++i) {
+        const auto& [name, value] = documented[i];
+        const columntype type = schema.values[i].first;
+        EXPECT_EQ(columns[schema.values[i].second].name, name);
+        const bool number = value != "true" && value != "false" && value[0] != '"';
+        EXPECT_EQ(type == columntype::integer, number) << name;
+        EXPECT_EQ(type == columntype::boolean, value == "true" || value == "false") << name;
+    }
+    std::vector<std::string_view> header;
+    for (const auto& [type, place] : csv.values) header.push_back(csvcolumnlist[place].csvname);
+    EXPECT_EQ(header, (std::vector<std::string_view>{
+                          "NAME",    "CITY",       "ALIAS",   "PHONE",   "PASSWORD", "TIMES",    "HELP",     "VIDEO",
+                          "HOTKEYS", "NOTAVAIL",   "FSR",     "NERD",    "NOULIST",  "BADLOGON", "IBMCHARS", "BORED",
+                          "MORE",    "CONFIGURED", "CLS",     "PRIV",    "DELFLAG",  "WIDTH",    "LEN",      "CREDIT",
+                          "DEBIT",   "XP_PRIV",    "XP_DATE", "XP_MINS", "XP_FLAG",  "LUDATE",   "KEYS",     "LANG",
+                          "PROTO",   "UP",         "DOWN",    "MSG",     "FILES",    "COMPRESS"}));
+}
 
 TEST(JsonLine, ExampleUser) { EXPECT_EQ(json(vorntest::exampleuser()), examplejson); }
 
@@ -201,18 +219,33 @@ TEST(ExportLines, WidestUserFillsEachLineToItsBound) {
               sqllinemax - nowords - std::size_t{2} * 3);
 }
 
-// Every format's record is whole, a name and a default file of its own, and its run writes the
-// widest users in every form of texts: a file of its kind, or lines, each whole.
+// Whether written is a whole file of the format: a zip that ends in its directory's end record,
+// naming the workbook's nine members; a page that ends with its html element; lines that end.
+bool wholefile(std::string_view format, const std::string& written) {
+    if (format == "xlsx") {
+        const std::size_t end = written.size() - std::min<std::size_t>(written.size(), 22);
+        return written.size() >= 22 && written.compare(end, 4, "PK\x05\x06") == 0 &&
+               static_cast<unsigned char>(written[end + 10]) == 9 && written[end + 11] == 0;
+    }
+    if (format == "html") return written.starts_with("<!DOCTYPE html>") && written.ends_with("</html>\n");
+    if (format == "bulletin") return written.ends_with("\r\n");
+    return written.ends_with("\n");
+}
+
+// The formats as dravik(1) names them, and the file each writes unless told another.
+const std::map<std::string_view, std::string_view> formatfiles = {
+    {"csv", "USER.CSV"},   {"jsonl", "USER.JSONL"}, {"sql", "USER.SQL"},
+    {"xlsx", "USER.XLSX"}, {"html", "USER.HTML"},   {"bulletin", "BULLETIN.TXT"},
+};
+
+// Every format's record names a format of dravik(1) and its file, and its run writes the widest
+// users in every form of texts: a whole file of its kind.
 TEST(ExportFormats, EachRecordIsWholeAndItsRunWritesTheWidestUsers) {
-    std::set<std::string_view> names;
-    std::set<std::string> files;
+    std::map<std::string_view, std::string_view> found;
     for (const exportformat& format : exportformats()) {
         SCOPED_TRACE(format.name);
-        EXPECT_FALSE(format.name.empty());
-        EXPECT_TRUE(names.insert(format.name).second);
         ASSERT_NE(format.defaultfile, nullptr);
-        EXPECT_TRUE(files.insert(format.defaultfile).second);
-        EXPECT_TRUE(format.help.starts_with(format.name)) << format.help;
+        found.emplace(format.name, format.defaultfile);
         const std::string table(tablenamemax, 't');
         for (const std::string piece : {"\x01", "\r\n", "\"", "\xff", "'\\"}) {
             for (const textform form : {textform::stored, textform::utf8, textform::terminalascii}) {
@@ -229,12 +262,11 @@ TEST(ExportFormats, EachRecordIsWholeAndItsRunWritesTheWidestUsers) {
                     file.close();
                 }
                 const std::string written = exports.contents("OUT");
-                const bool ownkind =
-                    written.starts_with(std::string("PK\x03\x04", 4)) || written.starts_with("<!DOCTYPE html>");
-                EXPECT_TRUE(ownkind || written.ends_with("\n")) << written.substr(0, 16);
+                EXPECT_TRUE(wholefile(format.name, written)) << written.substr(0, 16);
             }
         }
     }
+    EXPECT_EQ(found, formatfiles);
 }
 
 // The page of one user, number 65535, as the format writes it.
