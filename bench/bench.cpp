@@ -44,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -283,6 +284,31 @@ bool takes(const std::string& program, const std::vector<std::string>& options, 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The formats the program takes, as its refusal of one it does not know names them ("give csv,
+// jsonl, ... or bulletin"): the measured build's own, whichever build it is.
+std::vector<std::string> formatsof(const std::string& program, const fs::path& dir) {
+    const fs::path said = dir / "formats.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+        ::execl(program.c_str(), program.c_str(), "-F", "?", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch list;
+    std::vector<std::string> names;
+    if (!std::regex_search(text, list, std::regex("give ([a-z, ]+)"))) return {"csv"};
+    const std::string words = list[1];
+    const std::regex word("[a-z]+");
+    for (auto w = std::sregex_iterator(words.begin(), words.end(), word); w != std::sregex_iterator(); ++w)
+        if (w->str() != "or") names.push_back(w->str());
+    return names;
+}
+
 using runner = std::function<sample()>;
 
 inline constexpr int sets = 3;
@@ -367,7 +393,8 @@ std::optional<double> instructions(const std::vector<std::string>& command, cons
 void memorygoals(const programs& p, const fs::path& one, const fs::path& thousand, const fs::path& full) {
     std::printf("\npeak memory of dravik (KiB; goal: flat, within 64 KiB from 1,000 users on):\n");
     std::printf("  %-9s %8s %8s %8s %10s %10s\n", "format", "1", "1,000", "65,536", "1 to all", "1,000 to all");
-    for (const char* format : {"csv", "jsonl", "sql", "xlsx", "html"}) {
+    for (const std::string& name : formatsof(p.dravik, one)) {
+        const char* format = name.c_str();
         if (!takes(p.dravik, {"-F", format}, one)) {
             std::printf("  -F %-6s not run: options not taken\n", format);
             continue;

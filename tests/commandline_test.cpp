@@ -135,7 +135,7 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"--dates=us"}, "dravik", "'us' is not a form of the dates: give iso"},
         {{"-Fjsonl", "--dates=iso"},
          "dravik",
-         "--dates is for the CSV export: -F jsonl, -F sql, -F xlsx, -F html and -F bulletin write dates of their own"},
+         "--dates is for -F csv: -F jsonl, -F sql, -F xlsx, -F html and -F bulletin write dates of their own"},
         {{"--ansi", "-Fhtml"}, "dravik", "--ansi colours -F bulletin"},
         {{"--wait=-1"}, "dravik", "'-1' is not a time: give seconds, 0 to 3600"},
         {{"--wait=3601"}, "dravik", "'3601' is not a time: give seconds, 0 to 3600"},

@@ -43,6 +43,16 @@ def main():
             failures.append("%s(1) and the README list other statuses or locations: %s against %s" %
                             (name, sorted(got[0] ^ want[0]), sorted(got[1] ^ want[1])))
         helptext = subprocess.run([path, "--help"], capture_output=True, text=True).stdout
+        # The completion offers each program the options its --help shows, no more and no fewer,
+        # with "=" after those that take a value.
+        with open(os.path.join(source, "packaging", "bash-completion", "vorn"), encoding="utf-8") as f:
+            offered = re.search(r"^\s*%s\) options=\"([^\"]*)\"" % name, f.read(), re.M)
+        shown = set()
+        for short, long, value in re.findall(r"^  (?:-(\w), )?\s*--([\w-]+)(=?)", helptext, re.M):
+            shown |= {"--" + long + value} | ({"-" + short} if short else set())
+        if not offered or set(offered.group(1).split()) != shown:
+            failures.append("the completion offers %s the options %s; its --help shows %s" %
+                            (name, sorted(offered.group(1).split()) if offered else None, sorted(shown)))
         for short, long in re.findall(r"^  (?:-(\w), )?\s*--([\w-]+)", helptext, re.M):
             if ".Fl Fl %s" % long not in page and "Fl Fl %s" % long not in page:
                 failures.append("%s --help shows --%s, which %s(1) does not" % (name, long, name))

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -313,11 +314,16 @@ TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
 }
 
 #ifndef _WIN32
+// A program traced by strace, for one built with the sanitizers: their leak check cannot work
+// under a tracer, and would end every run with an error of its own.
+const std::map<std::string, std::string> untraced = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
 // Which of a run's closes, counted from 1, closes the data of its export: the first after the
 // descriptor kept for the rename is made, as strace shows a run of the same arguments.
 int exportclose(const tempdir& dir, const std::vector<std::string>& args) {
     vorntest::runoptions options;
     options.args = {"-qq", "-e", "trace=close,fcntl,?fcntl64", "-o", dir.file("calls.txt"), DRAVIK_PATH};
+    options.environment = untraced;
     options.args.insert(options.args.end(), args.begin(), args.end());
     (void)vorntest::runbuilt("/usr/bin/strace", dir, options);
     std::istringstream calls(vorntest::readfile(dir.file("calls.txt")).value_or(""));
@@ -373,6 +379,7 @@ TEST(Replacement, AFailureOrAKillAtEveryStepKeepsTheLastExportAndTheNextRunWorks
             dir.write("users.out", oldexport);
             vorntest::runoptions options;
             options.args = {"-qq", "-o", "/dev/null", "-e", "inject=" + inject, DRAVIK_PATH};
+            options.environment = untraced;
             options.args.insert(options.args.end(), args.begin(), args.end());
             const runresult r = vorntest::runbuilt("/usr/bin/strace", dir, options);
             if (c.code == 0) {

@@ -48,6 +48,17 @@ int usageerror(const programinfo& info, const usageproblem& problem) {
 // after two blanks, the longest spelling ("-F, --format=FORMAT") and two blanks more.
 constexpr std::size_t spellingmax = 19;
 constexpr std::size_t helpcolumn = 2 + spellingmax + 2;
+// The widest line of --help: 80 characters, the width of a terminal.
+constexpr std::size_t helpwidth = 80;
+
+// The first line of text no wider than width: as many of its words as fit (a word wider than
+// width, alone).
+std::string_view fitted(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return text;
+    const std::size_t blank = text.rfind(' ', width);
+    if (blank != std::string_view::npos && blank > 0) return text.substr(0, blank);
+    return text.substr(0, text.find(' '));
+}
 
 // "-f, --file=PATH", or "    --utf8" for an option with no short name.
 shortstring<255> spelling(const optionname& option) {
@@ -79,12 +90,20 @@ int writehelp(const programinfo& info, const optionlist& options) {
     }();
     constexpr std::string_view blanks(blankrow.data(), blankrow.size());
     std::error_code error = out.write("Usage: ", info.name, " ", info.synopsis, systemnewline());
-    // Writes text's lines, the first after first, the others after indent.
+    // Writes text's lines, the first after first, the others after indent: each line of text as
+    // many words a line as fit beside the indent.
     const auto lines = [&](std::string_view text, std::string_view first, std::string_view indent) {
-        for (std::string_view lead = first; !text.empty() && !error; lead = indent) {
+        std::string_view lead = first;
+        while (!text.empty() && !error) {
             const std::size_t end = text.find('\n');
-            error = out.write(lead, text.substr(0, end), systemnewline());
+            std::string_view line = text.substr(0, end);
             text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            do {
+                const std::string_view piece = fitted(line, helpwidth - indent.size());
+                error = out.write(lead, piece, systemnewline());
+                line.remove_prefix(std::min(line.size(), piece.size() + 1));
+                lead = indent;
+            } while (!line.empty() && !error);
         }
     };
     lines(info.description, "", "");

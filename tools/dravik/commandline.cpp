@@ -79,7 +79,7 @@ bool takeleast(dravikrun& run, const char* value, usageproblem& problem) {
     return true;
 }
 
-// The words of -F and -o come from the formats' table.
+// The words of -F, -o and of the options for some formats come from the formats' table.
 const option<dravikrun> options[] = {
     fileoption<dravikrun>,
     {{'o', "output", "PATH"},
@@ -89,19 +89,15 @@ const option<dravikrun> options[] = {
          return true;
      }},
     {{'F', "format", "FORMAT"}, formatshelp(), takeformat},
-    {{'\0', "table", "NAME"}, "the table of -F sql (default: users)", taketable},
-    {{'\0', "dates", "iso"},
-     "write the CSV's dates as YYYY-MM-DD, empty where the\nstored date is no real date",
-     takedates},
+    {{'\0', "table", "NAME"}, tableoptionhelp(), taketable},
+    {{'\0', "dates", "iso"}, datesoptionhelp(), takedates},
     {{'\0', "wait", "SECONDS"},
      "how long a run with KEY tries again while the board\nrewrites the user file (default: 5)",
      takewait},
     {{'\0', "least", "USERS"},
      "with KEY, replace the export only when it holds at\nleast USERS users; else end with status 65",
      takeleast},
-    {{'\0', "ansi", ""},
-     "write the bulletin (-F bulletin) in ANSI's colours",
-     [](dravikrun& run, const char*, usageproblem&) { return run.ansi = true; }},
+    {{'\0', "ansi", ""}, ansioptionhelp(), [](dravikrun& run, const char*, usageproblem&) { return run.ansi = true; }},
     {quietoption<dravikrun>.name,
      "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
      quietoption<dravikrun>.take},
@@ -126,7 +122,9 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
     }
     if (run.datesgiven && !run.format->takesdates) {
         problemtext text(problem);
-        text.ours("--dates is for the CSV export: ");
+        text.ours("--dates is for ");
+        listformats(text, "-F ", " and ", [](const exportformat& format) { return format.takesdates; });
+        text.ours(": ");
         listformats(text, "-F ", " and ", [](const exportformat& format) { return !format.takesdates; });
         text.ours(" write dates of their own");
         return false;
@@ -160,11 +158,7 @@ const programdef<dravikrun> dravikprogram = {
         "dravik",
         userfilename.data(),
         "[OPTION]... [KEY]",
-        "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in\n"
-        "either case, or all users for KEY all, to USER.CSV: a header line and a line of\n"
-        "38 columns a user; or, with -F, as JSON Lines, SQL, a spreadsheet or a page.\n"
-        "Without KEY, asks for it.\n"
-        "--utf8 holds for the CSV export as for the console.\n",
+        dravikdescription(),
         "Exit status: 0 at a normal end, 64 for a command line it does not take, 65 when\n"
         "--least kept the last export, 141 when the reader of its output went\n"
         "away, 255 after Ctrl-C, else the run-time error number (see dravik(1)).\n",

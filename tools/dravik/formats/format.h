@@ -76,6 +76,7 @@ enum class textpolicy {
 
 struct exportformat {
     std::string_view name;          // as -F names it
+    std::string_view kind;          // what it is, in a sentence of --help ("a spreadsheet")
     const char* defaultfile;        // the export's file when -o names none
     std::string_view help;          // what it is, for -F's help
     textpolicy texts;               // how it writes the board's texts
@@ -113,6 +114,12 @@ std::span<const exportformat> exportformats();
 
 // The words of -F and -o in --help: the formats, and the files they write.
 std::string_view formatshelp() noexcept;
+// dravik's description in --help: what it writes, in each format.
+std::string_view dravikdescription() noexcept;
+// The words of --table, --dates and --ansi, which name the formats that take them.
+std::string_view tableoptionhelp() noexcept;
+std::string_view datesoptionhelp() noexcept;
+std::string_view ansioptionhelp() noexcept;
 std::string_view exportnamehelp() noexcept;
 
 // The format -F names; nullptr when it names none.

@@ -51,6 +51,7 @@ struct sqllines {
 constexpr exportformat formats[] = {
     {
         .name = "csv",
+        .kind = "CSV",
         .defaultfile = "USER.CSV",
         .help = "csv (the default)",
         .texts = textpolicy::storedorutf8,
@@ -64,6 +65,7 @@ constexpr exportformat formats[] = {
     },
     {
         .name = "jsonl",
+        .kind = "JSON Lines",
         .defaultfile = "USER.JSONL",
         .help = "jsonl (a JSON object a line)",
         .texts = textpolicy::utf8,
@@ -77,6 +79,7 @@ constexpr exportformat formats[] = {
     },
     {
         .name = "sql",
+        .kind = "SQL",
         .defaultfile = "USER.SQL",
         .help = "sql (a transaction for SQLite or PostgreSQL)",
         .texts = textpolicy::utf8,
@@ -90,6 +93,7 @@ constexpr exportformat formats[] = {
     },
     {
         .name = "xlsx",
+        .kind = "a spreadsheet",
         .defaultfile = "USER.XLSX",
         .help = "xlsx (a spreadsheet)",
         .texts = textpolicy::utf8,
@@ -103,6 +107,7 @@ constexpr exportformat formats[] = {
     },
     {
         .name = "html",
+        .kind = "a page",
         .defaultfile = "USER.HTML",
         .help = "html (a page of figures, charts and the users)",
         .texts = textpolicy::utf8,
@@ -116,6 +121,7 @@ constexpr exportformat formats[] = {
     },
     {
         .name = "bulletin",
+        .kind = "a bulletin",
         .defaultfile = "BULLETIN.TXT",
         .help = "bulletin (a screen of the top callers and the newest users, for the board to show its callers)",
         .texts = textpolicy::storedorutf8,
@@ -129,10 +135,9 @@ constexpr exportformat formats[] = {
     },
 };
 
-// Words of --help, built at compile time: a text, then parted into lines of at most helpwidth
-// characters (the width beside the options' column) by "\n", as many words a line as fit.
+// Words of --help, built at compile time from the table; the frame wraps them where --help shows
+// them.
 struct helpwords {
-    static constexpr std::size_t helpwidth = 54;
     std::array<char, 1024> text{};
     std::size_t length = 0;
 
@@ -140,42 +145,28 @@ struct helpwords {
         for (char c : piece) text[length++] = c;
         return *this;
     }
-    constexpr helpwords wrapped() const {
-        helpwords lines;
-        std::size_t line = 0, at = 0;
-        while (at < length) {
-            std::size_t end = at;
-            while (end < length && text[end] != ' ') ++end;
-            const std::size_t word = end - at;
-            if (line > 0 && line + 1 + word > helpwidth) {
-                lines += "\n";
-                line = 0;
-            } else if (line > 0) {
-                lines += " ";
-                ++line;
-            }
-            lines += std::string_view(text.data() + at, word);
-            line += word;
-            at = end + 1;
-        }
-        return lines;
-    }
     constexpr std::string_view view() const { return {text.data(), length}; }
 };
 
-// "a, b or c" of the formats.
-template <typename Piece>
-constexpr helpwords listed(Piece piece) {
+// "a, b or c" of the pieces of the formats that chosen takes.
+template <typename Piece, typename Chosen>
+constexpr helpwords listed(Piece piece, Chosen chosen, std::string_view last = " or ",
+                           std::string_view between = ", ") {
     helpwords words;
-    const std::size_t count = std::size(formats);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0) words += i + 1 == count ? " or " : ", ";
-        words += piece(formats[i]);
+    std::size_t count = 0, done = 0;
+    for (const exportformat& f : formats)
+        if (chosen(f)) ++count;
+    for (const exportformat& f : formats) {
+        if (!chosen(f)) continue;
+        if (done > 0) words += done + 1 == count ? last : between;
+        words += piece(f);
+        ++done;
     }
     return words;
 }
+constexpr bool every(const exportformat&) { return true; }
 
-constexpr helpwords formathelp = listed([](const exportformat& f) { return f.help; }).wrapped();
+constexpr helpwords formathelp = listed([](const exportformat& f) { return f.help; }, every);
 
 constexpr helpwords outputhelp = [] {
     helpwords words;
@@ -187,12 +178,59 @@ constexpr helpwords outputhelp = [] {
         words += formats[i].defaultfile;
     }
     words += ") in this directory; - writes it to standard output, and the console to standard error";
-    return words.wrapped();
+    return words;
+}();
+
+// The words of an option a few formats take, for the formats that take it: before, the formats
+// as "-F a and -F b", after.
+template <typename Chosen>
+constexpr helpwords forformats(std::string_view before, Chosen chosen, std::string_view after) {
+    helpwords words;
+    words += before;
+    words += "-F ";
+    words += listed([](const exportformat& f) { return f.name; }, chosen, " and -F ", ", -F ").view();
+    words += after;
+    return words;
+}
+
+constexpr helpwords tablehelp = [] {
+    helpwords words = forformats(
+        "the table of ", [](const exportformat& f) { return !f.defaulttable.empty(); }, " (default: ");
+    for (const exportformat& f : formats)
+        if (!f.defaulttable.empty()) return words += f.defaulttable, words += ")", words;
+    return words;
+}();
+constexpr helpwords dateshelp = forformats(
+    "write the dates of ", [](const exportformat& f) { return f.takesdates; },
+    " as YYYY-MM-DD, empty where the stored date is no real date");
+constexpr helpwords ansihelp = forformats(
+    "write ", [](const exportformat& f) { return f.takesansi; }, " in ANSI's colours");
+
+constexpr helpwords description = [] {
+    helpwords words;
+    words +=
+        "Exports the users of the board's user file who hold KEY, one of 1-8 and A-X in either case, or all "
+        "users for KEY all, to ";
+    words += formats[0].defaultfile;
+    words += ": a header line and a line of 38 columns a user; or, with -F, as ";
+    words += listed([](const exportformat& f) { return f.kind; },
+                    [](const exportformat& f) { return f.name != formats[0].name; })
+                 .view();
+    words += ".\nWithout KEY, asks for it.\n--utf8 holds for -F ";
+    words += listed([](const exportformat& f) { return f.name; },
+                    [](const exportformat& f) { return f.texts == textpolicy::storedorutf8; }, " and -F ", ", -F ")
+                 .view();
+    words += " as for the console.\n";
+    return words;
 }();
 
 }  // namespace
 
 std::string_view formatshelp() noexcept { return formathelp.view(); }
+std::string_view dravikdescription() noexcept { return description.view(); }
+std::string_view tableoptionhelp() noexcept { return tablehelp.view(); }
+std::string_view datesoptionhelp() noexcept { return dateshelp.view(); }
+std::string_view ansioptionhelp() noexcept { return ansihelp.view(); }
 std::string_view exportnamehelp() noexcept { return outputhelp.view(); }
 
 std::span<const exportformat> exportformats() { return formats; }
