@@ -62,7 +62,9 @@ COMMANDS = [
     ("dravik", ["-F", "jsonl", "-o", "-", "all"], ""), ("dravik", ["--utf8", "-o", "-", "X"], ""),
     ("dravik", ["-F", "sql", "--dates=iso", "all"], ""), ("dravik", ["-F", "xlsx", "all"], ""),
     ("dravik", ["-q", "-F", "xlsx", "-o", "-", "all"], ""), ("dravik", ["-F", "html", "all"], ""),
-    ("dravik", ["-q", "-F", "html", "-o", "-", "A"], ""),
+    ("dravik", ["-q", "-F", "html", "-o", "-", "A"], ""), ("dravik", ["-F", "bulletin", "all"], ""),
+    ("dravik", ["-q", "-F", "bulletin", "--ansi", "--utf8", "-o", "-", "all"], ""),
+    ("dravik", ["-F", "bulletin", "-o", "b.txt", "B"], ""),
 ]
 
 

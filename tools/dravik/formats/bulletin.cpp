@@ -8,7 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/decimal.h"
-#include "dravik/formats/pagedcounts.h"
+#include "dravik/formats/boardfigures.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {
@@ -27,15 +27,10 @@ constexpr colours nocolours = {"", "", "", "", ""};
 constexpr std::size_t namewidth = 28, callswidth = 5, citywidth = 20;
 
 struct caller {
-    std::uint16_t number = 0;
     std::uint16_t times = 0;
     std::string name, city;   // as stored
     std::optional<long> day;  // of the last logon, days since 1970
 };
-
-std::string dateof(long days) { return std::string(isodateofday(days).view()); }
-
-std::string number(long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
 
 // value right in width columns.
 std::string right(const std::string& value, std::size_t width) {
@@ -47,10 +42,9 @@ std::string right(const std::string& value, std::size_t width) {
 // What the bulletin lists, as the users go by: bounded by the calendar, not by the users.
 struct bulletinrun::listed {
     long users = 0;
-    pagedcounts<std::size_t{128} * 366> days;  // users by day of last logon, from firstday on
-    long firstday = 3652;                      // 1980-01-01, in days since 1970
-    std::vector<caller> top;                   // the most calls first
-    std::vector<caller> newest;                // the last users with a name, the last first
+    logondays days;
+    ranking<caller> top{bulletin::ranked};     // the most calls first
+    ranking<caller> newest{bulletin::ranked};  // the last users with a name, the last first
 };
 
 namespace {
@@ -92,19 +86,11 @@ void bulletinrun::row(std::uint16_t number, const storeduser& user) {
     listed& board = *board_;
     ++board.users;
     const std::optional<long> day = stampday(user.ludate());
-    if (day) board.days.add(static_cast<std::size_t>(*day - board.firstday));
+    if (day) board.days.add(*day);
     const std::uint16_t times = user.times();
-    const auto before = [&](const caller& c) { return times != c.times ? times > c.times : number < c.number; };
-    if (board.top.size() < bulletin::ranked || before(board.top.back())) {
-        caller c{number, times, storedof(user.name()), storedof(user.city()), day};
-        board.top.insert(std::find_if(board.top.begin(), board.top.end(), before), std::move(c));
-        if (board.top.size() > bulletin::ranked) board.top.pop_back();
-    }
-    if (!user.name().empty()) {
-        board.newest.insert(board.newest.begin(),
-                            caller{number, times, storedof(user.name()), storedof(user.city()), day});
-        if (board.newest.size() > bulletin::ranked) board.newest.pop_back();
-    }
+    const auto made = [&] { return caller{times, storedof(user.name()), storedof(user.city()), day}; };
+    board.top.add(times, number, made);
+    if (!user.name().empty()) board.newest.add(number, number, made);
 }
 
 void bulletinrun::finish() {
@@ -113,32 +99,28 @@ void bulletinrun::finish() {
     const colours& in = style_.ansi ? ansicolours : nocolours;
     const bool utf8 = style_.texts == textform::utf8;
 
-    const std::vector<std::uint32_t>& loggedon = board.days.keys();
-    const long newest =
-        loggedon.empty() ? -1 : static_cast<long>(*std::max_element(loggedon.begin(), loggedon.end())) + board.firstday;
-    long active = 0;
-    for (long d = newest - 29; newest >= 0 && d <= newest; ++d)
-        if (d >= board.firstday) active += static_cast<long>(board.days[static_cast<std::size_t>(d - board.firstday)]);
-
     const std::string title = "THE BOARD'S CALLERS";
     const std::string indent((bulletin::width - title.size()) / 2, ' ');
     file.writeln();
     file.writeln(indent, in.title, title, in.plain);
     file.writeln(indent, in.title, std::string(title.size(), '='), in.plain);
     file.writeln();
-    file.writeln("  Users: ", number(board.users),
-                 newest >= 0 ? "    Active in the 30 days to " + dateof(newest) + ": " + number(active) : "");
-    const auto list = [&](std::string_view heading, const std::vector<caller>& callers) {
+    file.writeln("  Users: ", numberword(board.users),
+                 board.days.any() ? "    Active in the 30 days to " + dateword(board.days.newest()) + ": " +
+                                        numberword(board.days.activein(30))
+                                  : "");
+    const auto list = [&](std::string_view heading, const ranking<caller>& ranked) {
+        const auto& callers = ranked.places();
         file.writeln();
         file.writeln("  ", in.heading, heading, in.plain);
         file.writeln("  ", in.columns, "## ", field("Name", namewidth, false), "  ", right("Calls", callswidth), "  ",
                      field("City", citywidth, false), "  Last logon", in.plain);
         if (callers.empty()) file.writeln("     none");
         for (std::size_t i = 0; i < callers.size(); ++i) {
-            const caller& c = callers[i];
-            file.writeln("  ", in.rank, right(number(static_cast<long>(i + 1)), 2), in.plain, " ",
-                         field(c.name, namewidth, utf8), "  ", right(number(c.times), callswidth), "  ",
-                         field(c.city, citywidth, utf8), "  ", c.day ? dateof(*c.day) : std::string("-"));
+            const caller& c = callers[i].entry;
+            file.writeln("  ", in.rank, right(numberword(static_cast<long>(i + 1)), 2), in.plain, " ",
+                         field(c.name, namewidth, utf8), "  ", right(numberword(c.times), callswidth), "  ",
+                         field(c.city, citywidth, utf8), "  ", c.day ? dateword(*c.day) : std::string("-"));
         }
     };
     list("Top callers", board.top);

@@ -10,6 +10,7 @@
 #include "base/cp437.h"
 #include "base/decimal.h"
 #include "base/shortbytes.h"
+#include "dravik/formats/boardfigures.h"
 #include "dravik/formats/columns.h"
 #include "dravik/formats/htmlassets.h"
 #include "dravik/formats/pagedcounts.h"
@@ -38,28 +39,20 @@ static_assert(pagecolumns.size() == pagecolumnnames.size());
 // printable ASCII as it is, but the quote and the backslash escaped, and <, > and & as \uXXXX so
 // that nothing in it can end the element; bytes 1-31 and 127 as the board's glyphs and 128-255
 // as code page 437's characters, in UTF-8. Eight bytes an entry, copied whole.
-struct scriptbyte {
-    std::array<char, 7> bytes;
-    std::uint8_t length;
-};
-static_assert(sizeof(scriptbyte) == 8);
-constexpr std::array<scriptbyte, 256> scriptbytes = [] {
-    std::array<scriptbyte, 256> table{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        const char itself = static_cast<char>(b);
-        std::string_view text(&itself, 1);
-        if (b == '"') text = "\\\"";
-        if (b == '\\') text = "\\\\";
-        if (b == '<') text = "\\u003c";
-        if (b == '>') text = "\\u003e";
-        if (b == '&') text = "\\u0026";
-        if (b < 0x20) text = cp437::controlglyphs[b];
-        if (b == 0x7F) text = cp437::controlglyphs.back();
-        if (b >= 0x80) text = cp437::upperhalf[b - 0x80];
-        for (char c : text) table[b].bytes[table[b].length++] = c;
-    }
-    return table;
-}();
+static_assert(sizeof(escapedbyte<8>) == 8);
+constexpr auto scriptbytes = escapetable<8>([](unsigned char b, auto put) {
+    const char itself = static_cast<char>(b);
+    std::string_view text(&itself, 1);
+    if (b == '"') text = "\\\"";
+    if (b == '\\') text = "\\\\";
+    if (b == '<') text = "\\u003c";
+    if (b == '>') text = "\\u003e";
+    if (b == '&') text = "\\u0026";
+    if (b < 0x20) text = cp437::controlglyphs[b];
+    if (b == 0x7F) text = cp437::controlglyphs.back();
+    if (b >= 0x80) text = cp437::upperhalf[b - 0x80];
+    put(text);
+});
 
 // Days since 1970-01-01 of the packed date-time's day, and its minutes since 1970; nothing where
 // it is no real date and time.
@@ -67,10 +60,6 @@ struct logon {
     long day;
     long minute;
 };
-// The days a DOS date can name, 1980-01-01 on, by which the page counts the last logons.
-constexpr long firstday = 3652;  // 1980-01-01, in days since 1970-01-01
-constexpr std::size_t dosdays = std::size_t{128} * 366;
-
 std::optional<logon> logonof(std::int32_t packed) {
     const std::optional<long> days = stampday(packed);
     if (!days) return std::nullopt;
@@ -157,16 +146,13 @@ struct shownuser {
     std::string name, alias, city, keys;
 };
 
-std::string number(long long value) { return std::string(std::string_view(decimal(static_cast<std::int64_t>(value)))); }
-
-// YYYY-MM-DD of days since 1970.
-std::string dateofdays(long days) { return std::string(isodateofday(days).view()); }
+std::string number(long long value) { return numberword(value); }
 
 // YYYY-MM-DD HH:MM of a logon, as the page's script shows it too.
 std::string shownlogon(const std::optional<logon>& when) {
     if (!when) return "";
     const long minute = when->minute % 1440;
-    std::string text = dateofdays(when->day) + " ";
+    std::string text = dateword(when->day) + " ";
     text += static_cast<char>('0' + minute / 600);
     text += static_cast<char>('0' + minute / 60 % 10);
     text += ':';
@@ -242,13 +228,13 @@ struct htmlrun::boardcounts {
     std::string nonce;
     long users = 0;
     long deleted = 0;
-    pagedcounts<dosdays> days;        // by day since 1980-01-01
+    logondays days;
     pagedcounts<65536> levels;        // by stored level
     std::array<long, 6> callbands{};  // 0, 1, 2-9, 10-99, 100-999, 1000 and more
     // By each byte of the key set and its value: four counts a user, spread over the keys at the
     // end.
     std::array<std::array<std::uint32_t, 256>, 4> keybytes{};
-    std::vector<shownuser> top;    // the ten with the most calls, most first
+    ranking<shownuser> top{10};    // the ten with the most calls, most first
     std::vector<shownuser> first;  // the first page's users
 };
 
@@ -268,11 +254,6 @@ shownuser shown(std::uint16_t number, const storeduser& user) {
     u.city = glyphtext(user.city().view());
     u.keys = std::string(heldkeys(user.keyset()).view());
     return u;
-}
-
-// Whether a is a top caller before b: more calls, then the lower number.
-bool before(std::uint16_t atimes, std::uint16_t anumber, const shownuser& b) {
-    return atimes != b.times ? atimes > b.times : anumber < b.number;
 }
 
 }  // namespace
@@ -329,22 +310,14 @@ void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
     ++counts.users;
     if (user.delflag() != 0) ++counts.deleted;
     const std::uint16_t times = user.times();
-    if (const std::optional<logon> last = logonof(user.ludate()))
-        counts.days.add(static_cast<std::size_t>(last->day - firstday));
+    if (const std::optional<logon> last = logonof(user.ludate())) counts.days.add(last->day);
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
     ++counts.callbands[band];
     counts.levels.add(user.priv());
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
     for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
     if (counts.first.size() < html::firstrows) counts.first.push_back(shown(usernumber, user));
-    std::vector<shownuser>& top = counts.top;
-    if (top.size() < 10 || before(times, usernumber, top.back())) {
-        shownuser u = shown(usernumber, user);
-        const auto at =
-            std::find_if(top.begin(), top.end(), [&](const shownuser& t) { return before(times, usernumber, t); });
-        top.insert(at, std::move(u));
-        if (top.size() > 10) top.pop_back();
-    }
+    counts.top.add(times, usernumber, [&] { return shown(usernumber, user); });
 }
 
 void htmlrun::finish() {
@@ -352,26 +325,19 @@ void htmlrun::finish() {
     const boardcounts& counts = *counts_;
     file.writeln("]}</script>");
 
-    const std::vector<std::uint32_t>& loggedon = counts.days.keys();
-    const bool dated = !loggedon.empty();
-    const long oldest = dated ? static_cast<long>(*std::min_element(loggedon.begin(), loggedon.end())) + firstday : -1;
-    const long newest = dated ? static_cast<long>(*std::max_element(loggedon.begin(), loggedon.end())) + firstday : -1;
-    const auto activesince = [&](long days) {
-        long active = 0;
-        for (long d = std::max(oldest, newest - days + 1); dated && d <= newest; ++d)
-            active += static_cast<long>(counts.days[static_cast<std::size_t>(d - firstday)]);
-        return active;
-    };
+    const bool dated = counts.days.any();
+    const long oldest = dated ? counts.days.oldest() : -1;
+    const long newest = dated ? counts.days.newest() : -1;
+    const auto activesince = [&](long days) { return counts.days.activein(days); };
     file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts.users)),
                  figure("deleted", "marked deleted", number(counts.deleted)),
                  figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
                  figure("active90", "in 90 days", number(activesince(90))),
                  figure("active365", "in 365 days", number(activesince(365))),
-                 figure("newest", "the newest logon", dated ? dateofdays(newest) : "none"),
-                 figure("oldest", "the oldest logon", dated ? dateofdays(oldest) : "none"), "</ul>");
+                 figure("newest", "the newest logon", dated ? dateword(newest) : "none"),
+                 figure("oldest", "the oldest logon", dated ? dateword(oldest) : "none"), "</ul>");
     file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
-                 dated ? dateofdays(newest) : std::string("none"),
-                 ", since the board's clock and today may differ.</p>");
+                 dated ? dateword(newest) : std::string("none"), ", since the board's clock and today may differ.</p>");
 
     // Logons by month, or by year for a board of more than three years of them.
     std::vector<std::pair<std::string, long>> logons;
@@ -383,9 +349,10 @@ void htmlrun::finish() {
         };
         const long firstmonth = monthof(oldest), lastmonth = monthof(newest);
         std::vector<long> months(static_cast<std::size_t>(lastmonth - firstmonth + 1));
-        for (const std::uint32_t d : loggedon)
-            months[static_cast<std::size_t>(monthof(static_cast<long>(d) + firstday) - firstmonth)] +=
-                static_cast<long>(counts.days[d]);
+        for (const std::uint32_t counted : counts.days.counted()) {
+            const long day = static_cast<long>(counted) + firstdosday;
+            months[static_cast<std::size_t>(monthof(day) - firstmonth)] += counts.days.on(day);
+        }
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m)
                 logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
@@ -442,9 +409,11 @@ void htmlrun::finish() {
                  "aria-labelledby=\"top-title\"><table id=\"top\"><thead><tr><th scope=\"col\" class=\"n\">Number</th>",
                  "<th scope=\"col\">Name</th><th scope=\"col\">City</th><th scope=\"col\" class=\"n\">Calls</th>",
                  "<th scope=\"col\">Last logon</th></tr></thead><tbody>");
-    for (const shownuser& c : counts.top)
+    for (const auto& placed : counts.top.places()) {
+        const shownuser& c = placed.entry;
         file.writeln("<tr>", cell(number(c.number), true), cell(c.name, false), cell(c.city, false),
                      cell(number(c.times), true), cell(shownlogon(c.last), false), "</tr>");
+    }
     file.writeln("</tbody></table></div>");
 
     file.writeln("<h2 id=\"all-title\">All users</h2><div class=\"controls\"><label>Filter by name, alias or city ",

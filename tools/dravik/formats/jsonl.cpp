@@ -13,61 +13,48 @@ namespace {
 // quote and the backslash escaped, the control characters and DEL as \uXXXX (or \n and the
 // like), and bytes 128 to 255 as the UTF-8 of code page 437's characters. Eight bytes an entry,
 // copied whole; only length of them count.
-struct jsonbyte {
-    std::array<char, jsontextcopy - 1> bytes;
-    std::uint8_t length;
-};
+using jsonbyte = escapedbyte<jsontextcopy>;
 static_assert(sizeof(jsonbyte) == jsontextcopy);
 
-constexpr std::array<jsonbyte, 256> jsonbytes = [] {
-    std::array<jsonbyte, 256> table{};
-    constexpr char hex[] = "0123456789abcdef";
-    for (std::size_t b = 0; b < 256; ++b) {
-        jsonbyte& out = table[b];
-        const auto put = [&out](std::string_view text) {
-            for (char c : text) out.bytes[out.length++] = c;
-        };
-        if (b == '"') {
-            put("\\\"");
-        } else if (b == '\\') {
-            put("\\\\");
-        } else if (b == '\n') {
-            put("\\n");
-        } else if (b == '\r') {
-            put("\\r");
-        } else if (b == '\t') {
-            put("\\t");
-        } else if (b < 0x20 || b == 0x7F) {
-            put("\\u00");
-            out.bytes[out.length++] = hex[b >> 4];
-            out.bytes[out.length++] = hex[b & 15];
-        } else if (b >= 0x80) {
-            put(cp437::upperhalf[b - 0x80]);
-        } else {
-            out.bytes[out.length++] = static_cast<char>(b);
-        }
+constexpr std::string_view hexdigits = "0123456789abcdef";
+
+// A byte's text in a JSON string, UTF-8 past ASCII.
+constexpr auto writejsonbyte = [](unsigned char b, auto put) {
+    if (b == '"') {
+        put("\\\"");
+    } else if (b == '\\') {
+        put("\\\\");
+    } else if (b == '\n') {
+        put("\\n");
+    } else if (b == '\r') {
+        put("\\r");
+    } else if (b == '\t') {
+        put("\\t");
+    } else if (b < 0x20 || b == 0x7F) {
+        put("\\u00");
+        put(hexdigits.substr(b >> 4, 1));
+        put(hexdigits.substr(b & 15, 1));
+    } else if (b >= 0x80) {
+        put(cp437::upperhalf[b - 0x80]);
+    } else {
+        const char itself = static_cast<char>(b);
+        put(std::string_view(&itself, 1));
     }
-    return table;
-}();
+};
+constexpr auto jsonbytes = escapetable<jsontextcopy>(writejsonbyte);
 
 // The same for a terminal that takes no UTF-8: bytes 128 to 255 as \uXXXX of code page 437's
 // characters, so that no byte of the line is past ASCII (an 8-bit terminal takes some of those
 // for controls).
-constexpr std::array<jsonbyte, 256> jsonasciibytes = [] {
-    std::array<jsonbyte, 256> table = jsonbytes;
-    constexpr char hex[] = "0123456789abcdef";
-    for (std::size_t b = 0x80; b < 256; ++b) {
-        const std::string_view utf8 = cp437::upperhalf[b - 0x80];
-        const auto unit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
-        const unsigned code = utf8.size() == 2 ? ((unit(0) & 0x1F) << 6) | (unit(1) & 0x3F)
-                                               : ((unit(0) & 0x0F) << 12) | ((unit(1) & 0x3F) << 6) | (unit(2) & 0x3F);
-        jsonbyte& out = table[b];
-        out = {};
-        for (char c : std::string_view("\\u")) out.bytes[out.length++] = c;
-        for (int shift = 12; shift >= 0; shift -= 4) out.bytes[out.length++] = hex[(code >> shift) & 15];
-    }
-    return table;
-}();
+constexpr auto jsonasciibytes = escapetable<jsontextcopy>([](unsigned char b, auto put) {
+    if (b < 0x80) return writejsonbyte(b, put);
+    const std::string_view utf8 = cp437::upperhalf[b - 0x80];
+    const auto unit = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
+    const unsigned code = utf8.size() == 2 ? ((unit(0) & 0x1F) << 6) | (unit(1) & 0x3F)
+                                           : ((unit(0) & 0x0F) << 12) | ((unit(1) & 0x3F) << 6) | (unit(2) & 0x3F);
+    put("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) put(hexdigits.substr((code >> shift) & 15, 1));
+});
 
 // What goes before each column's value: its name, in quotes, and a colon; after a comma, or,
 // for the first, after the brace that opens the object.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -26,6 +27,28 @@ struct columnglue {
 
     constexpr void add(char c) { bytes[length++] = c; }
 };
+
+// A byte of the board's texts as a format writes it: up to Size - 1 bytes, copied whole into a
+// row (rowcursor::entry); only length of them count.
+template <std::size_t Size>
+struct escapedbyte {
+    std::array<char, Size - 1> bytes;
+    std::uint8_t length;
+};
+
+// The table of what each byte 0-255 stands as in a format, made at compile time: write(byte, put)
+// gives a byte's text by put(text), in one or more pieces.
+template <std::size_t Size, typename Write>
+constexpr std::array<escapedbyte<Size>, 256> escapetable(Write write) {
+    std::array<escapedbyte<Size>, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        escapedbyte<Size>& out = table[b];
+        write(static_cast<unsigned char>(b), [&out](std::string_view text) {
+            for (char c : text) out.bytes[out.length++] = c;
+        });
+    }
+    return table;
+}
 
 class rowcursor {
 public:

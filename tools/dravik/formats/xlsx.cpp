@@ -72,35 +72,25 @@ constexpr std::string_view stampopen = "\" s=\"3\"><v>";
 // Each byte of a text as a cell holds it: printable ASCII as it is, but for &, < and >, which
 // are escaped; bytes 1-31 and 127 as the board's glyphs, and 128-255 as code page 437's
 // characters, in UTF-8. Eight bytes an entry, copied whole; only length of them count.
-struct xmlbyte {
-    std::array<char, 7> bytes;
-    std::uint8_t length;
-};
-static_assert(sizeof(xmlbyte) == 8);
-constexpr std::array<xmlbyte, 256> xmlbytes = [] {
-    std::array<xmlbyte, 256> table{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        std::string_view text;
-        const char itself = static_cast<char>(b);
-        if (b == '&') {
-            text = "&amp;";
-        } else if (b == '<') {
-            text = "&lt;";
-        } else if (b == '>') {
-            text = "&gt;";
-        } else if (b < 0x20) {
-            text = cp437::controlglyphs[b];
-        } else if (b == 0x7F) {
-            text = cp437::controlglyphs.back();
-        } else if (b >= 0x80) {
-            text = cp437::upperhalf[b - 0x80];
-        } else {
-            text = std::string_view(&itself, 1);
-        }
-        for (char c : text) table[b].bytes[table[b].length++] = c;
+static_assert(sizeof(escapedbyte<8>) == 8);
+constexpr auto xmlbytes = escapetable<8>([](unsigned char b, auto put) {
+    const char itself = static_cast<char>(b);
+    if (b == '&') {
+        put("&amp;");
+    } else if (b == '<') {
+        put("&lt;");
+    } else if (b == '>') {
+        put("&gt;");
+    } else if (b < 0x20) {
+        put(cp437::controlglyphs[b]);
+    } else if (b == 0x7F) {
+        put(cp437::controlglyphs.back());
+    } else if (b >= 0x80) {
+        put(cp437::upperhalf[b - 0x80]);
+    } else {
+        put(std::string_view(&itself, 1));
     }
-    return table;
-}();
+});
 
 constexpr bool hexdigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 

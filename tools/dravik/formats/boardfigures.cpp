@@ -1,0 +1,22 @@
+#include "dravik/formats/boardfigures.h"
+
+#include "base/decimal.h"
+#include "vornmisc/vornmisc.h"
+
+namespace vorn {
+
+std::string numberword(long long value) {
+    return std::string(std::string_view(decimal(static_cast<std::int64_t>(value))));
+}
+
+std::string dateword(long days) { return std::string(isodateofday(days).view()); }
+
+long logondays::activein(long days) const {
+    if (!any()) return 0;
+    const long last = newest();
+    long active = 0;
+    for (long d = std::max(oldest(), last - days + 1); d <= last; ++d) active += on(d);
+    return active;
+}
+
+}  // namespace vorn
