@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -16,7 +15,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using vorn::zipwriter;
 
 // An archive's bytes in memory; fails its failat-th write (counted from 1) with EIO, and all
