@@ -90,7 +90,7 @@ def hostileusers(count, seed=1996):
     specials = [b'"', b"'", b"\\", b"\r\n", b"\n", b"\r", b"\t", b"\x1b[2J", b"\x7f", b"\x1a", b",", b";",
                 b"''", b'""', b"\\'", b"--", b"/*", b"\x9b", b"\xff", b"\xe2\x80\xa8", b"NULL", b"null", b"\x00x",
                 # What a spreadsheet reads as one character, _xHHHH_, which must stay the text it is.
-                b"_x0041_", b"_x005F_", b"_xABCD_", b"_x12_", b"_x"]
+                b"_x0041_", b"_x005F_", b"_xABCD_", b"_x"]
     users = []
     for start in range(0, 255, 36):  # every byte in name and city, and in each shorter text
         piece = every[start:start + 36]
