@@ -14,9 +14,6 @@
 
 namespace vorn {
 
-// Exit code of a command line the program does not take.
-inline constexpr int usage_exit_code = 64;
-
 // What a program is, for its help and its messages.
 struct programinfo {
     std::string_view name;      // the program's own name, used in every message

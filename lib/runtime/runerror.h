@@ -1,5 +1,5 @@
-// Run-time errors: the numbers a failed console or file operation stops a program with, where
-// the failure happened, and the message the stop writes.
+// Run-time errors: the stops a failed console or file operation makes (their numbers in
+// exitcodes.h), where the failure happened, and the message the stop writes.
 #pragma once
 
 #include <cstdint>
@@ -8,24 +8,9 @@
 
 #include "base/shortstring.h"
 #include "io/ioerror.h"
+#include "runtime/exitcodes.h"
 
 namespace vorn {
-
-// Run-time error numbers of the programs' own.
-inline constexpr int rt_file_not_found = 2;
-inline constexpr int rt_path_not_found = 3;
-inline constexpr int rt_too_many_open_files = 4;
-inline constexpr int rt_access_denied = 5;
-inline constexpr int rt_not_enough_memory = 8;
-inline constexpr int rt_read_short = 100;
-inline constexpr int rt_disk_full = 101;
-inline constexpr int rt_not_open_for_input = 104;
-inline constexpr int rt_not_open_for_output = 105;
-inline constexpr int rt_invalid_numeric = 106;
-inline constexpr int rt_write_protected = 150;
-
-// Exit code of a program ended by Ctrl-C (Ctrl-Break).
-inline constexpr int break_exit_code = 255;
 
 // The run time's own errors.
 enum class runerrc {
@@ -34,13 +19,6 @@ enum class runerrc {
 };
 const wordedcategory& runcategory();
 inline std::error_code make_error_code(runerrc e) { return {static_cast<int>(e), runcategory()}; }
-
-// What the failed call was doing; the same operating-system error can mean different things.
-enum class ioop { open_existing, create, read, write, close };
-
-// The run-time error number reported for an error of any layer: the system's own codes, errno
-// values, the run time's own errors, and a read that delivered less than asked.
-[[nodiscard]] int runerrorcode(std::error_code error, ioop op);
 
 // Where a run-time error happened, shown as "SSSS:OOOO": the segment names the file or stream,
 // the offset the operation.

@@ -31,9 +31,6 @@ struct dravikrun : runsettings {
 // The file the export goes to: -o's, or the format's own.
 inline const char* exportfilename(const dravikrun& run) { return run.output ? run.output : run.format->defaultfile; }
 
-// Exit code of a run that asks nothing whose export would hold fewer users than --least asks.
-inline constexpr int refused_exit_code = 65;
-
 // The program: its name, options, help and main block.
 extern const programdef<dravikrun> dravikprogram;
 

@@ -136,7 +136,7 @@ int showbyname(console& con, const sarnetrun& run, std::string_view name) {
         words.append(name);
         run.diag->say(userfilepath(), words);
     }
-    return 1;
+    return notfound_exit_code;
 }
 
 constexpr option<sarnetrun> options[] = {
@@ -204,7 +204,7 @@ int sarnet(console& con, const sarnetrun& run) {
         if (unattended(run)) sayhowmany(run);
         con.writeln("Unable to read ", nametext{userfilepath()});
         con.writeln();
-        return 1;
+        return notfound_exit_code;
     }
     con.writeln();
     showuser(con, user);
