@@ -142,31 +142,43 @@ bool linkin(int folder, int fd, const char* name) {
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0;
 }
 
-// Makes the partial export: unnamed, locked and marked, then named; or, where the file system
-// makes no unnamed file, named at once and then locked and marked. -1, with error set, where
-// it cannot be made; a leftover of a run that died in its way is removed first.
-int makepartial(replacement& r, std::error_code& error) {
+// The partial export made unnamed, locked and marked, and then named: its descriptor. -1 with
+// error set where that fails; -1 with no error where the file system cannot make an unnamed file,
+// or the process cannot name one (no /proc, and no right to link by descriptor).
+int makeunnamed(replacement& r, std::error_code& error) {
 #ifdef O_TMPFILE
-    int fd = ::openat(folderof(r), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, partialmode);
-#else
-    int fd = -1;
-    errno = EOPNOTSUPP;
-#endif
-    if (fd >= 0) {
-        bool named = lockandmark(fd) && linkin(folderof(r), fd, r.temporary.c_str());
-        if (!named && errno == EEXIST) {
-            error = removeleftover(r);
-            named = !error && linkin(folderof(r), fd, r.temporary.c_str());
-        }
-        if (named) return fd;
-        if (!error) error = posix::lasterror();
+    const int fd = ::openat(folderof(r), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, partialmode);
+    if (fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) error = posix::lasterror();
+        return -1;
+    }
+    if (!lockandmark(fd)) {
+        error = posix::lasterror();
         ::close(fd);
         return -1;
     }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) {
-        error = posix::lasterror();
-        return -1;
+    bool named = linkin(folderof(r), fd, r.temporary.c_str());
+    if (!named && errno == EEXIST) {
+        error = removeleftover(r);
+        named = !error && linkin(folderof(r), fd, r.temporary.c_str());
+        if (!named && !error) error = posix::lasterror();
     }
+    if (named) return fd;
+    ::close(fd);
+    return -1;
+#else
+    (void)r;
+    (void)error;
+    return -1;
+#endif
+}
+
+// Makes the partial export: unnamed first (makeunnamed), or, where that cannot be, named at once
+// and then locked and marked. -1, with error set, where it cannot be made; a leftover of a run
+// that died in its way is removed first.
+int makepartial(replacement& r, std::error_code& error) {
+    int fd = makeunnamed(r, error);
+    if (fd >= 0 || error) return fd;
     // Named from the start: a run killed before its mark leaves a file the next must refuse.
     constexpr int newfile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     fd = ::openat(folderof(r), r.temporary.c_str(), newfile, partialmode);
