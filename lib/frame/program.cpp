@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/stdstreams.h"
 #include "platform/terminal.h"
+#include "runtime/textfile.h"
 
 namespace vorn {
 
@@ -122,7 +123,7 @@ int writehelp(const programinfo& info, const optionlist& options) {
 // The form the board's texts take on a stream: made safe where it is a terminal, UTF-8 there
 // in a UTF-8 locale or with utf8, and else as stored or, with utf8, as UTF-8.
 textform boardtextform(standardstream stream, bool utf8) {
-    if (isterminal(stream)) return utf8 || utf8locale() ? textform::terminalutf8 : textform::terminalascii;
+    if (isterminal(stream)) return terminalform(utf8);
     return utf8 ? textform::utf8 : textform::stored;
 }
 

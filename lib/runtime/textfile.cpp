@@ -21,9 +21,11 @@ outputfileptr createfile(outputfiles& files, outputtarget target, const char* us
 
 }  // namespace
 
+textform terminalform(bool utf8) { return utf8 || utf8locale() ? textform::terminalutf8 : textform::terminalascii; }
+
 std::optional<textform> terminalformof(const char* name, bool utf8) {
     if (!namesterminal(name)) return std::nullopt;
-    return utf8 || utf8locale() ? textform::terminalutf8 : textform::terminalascii;
+    return terminalform(utf8);
 }
 
 textfile::textfile(outputfiles& files, outputtarget target, const char* userfile, std::uint16_t segment,

@@ -27,9 +27,11 @@ struct outputtarget {
     std::string_view suffix = {};  // of a replacement's temporary name
 };
 
-// The form the board's texts take in the file of that name where it is a terminal, by whatever
-// name (/dev/tty, /dev/stdout): made safe for it, as on standard output to one; nothing where it
-// is no terminal.
+// The form the board's texts take on a terminal: made safe for it, its characters in UTF-8 where
+// utf8 asks for it or the locale writes UTF-8, else ASCII.
+[[nodiscard]] textform terminalform(bool utf8);
+// The same for the file of that name where it is a terminal, by whatever name (/dev/tty,
+// /dev/stdout); nothing where it is no terminal.
 [[nodiscard]] std::optional<textform> terminalformof(const char* name, bool utf8);
 
 class textfile {

@@ -129,8 +129,10 @@ int dravik(console& con, const dravikrun& run) {
     const auto deadline = start + run.wait;
     // The run's time to try bounds the settling of records too, though the first try always
     // has a record's own settling time.
-    if (asksnothing) settleuserfileby(std::max(deadline, start + recordsettletime));
-    if (asksnothing) openunattended(run, deadline);
+    if (asksnothing) {
+        settleuserfileby(std::max(deadline, start + recordsettletime));
+        openunattended(run, deadline);
+    }
     const char key = selectkey(con, run.key);
 
     // The export is never the user file itself, whatever links join them. In the dialogue it

@@ -95,7 +95,7 @@ std::optional<file> openforwriting(const char* name, std::error_code& error) {
     // Another user's link or file in a shared folder is neither followed nor written, whatever
     // the system's own guards; the file is not emptied here, so a refusal leaves it as it was.
     static pathname to;
-    if ((error = posix::trustedlinks(name)) || !posix::followlinks(name, to, error)) return std::nullopt;
+    if (!posix::followtrustedlinks(name, to, error)) return std::nullopt;
     if ((error = posix::trustedplace(to))) return std::nullopt;
     const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {

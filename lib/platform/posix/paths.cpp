@@ -54,6 +54,9 @@ std::error_code trustedplace(const pathname& path) {
     return fileerror::shared_folder;
 }
 
+namespace {
+
+// Every link on the way to name walked, each checked in the folder it lies in: the first refusal.
 std::error_code trustedlinks(const char* name) {
     // The part of the path still to walk, and the folder reached so far (no link in it). Each
     // link met is checked in the folder it lies in, then walked in place of its name.
@@ -87,6 +90,13 @@ std::error_code trustedlinks(const char* name) {
         if (to.starts_with('/')) reached.assign({"/"});
     }
     return {};
+}
+
+}  // namespace
+
+bool followtrustedlinks(const char* name, pathname& out, std::error_code& error) {
+    error = trustedlinks(name);
+    return !error && followlinks(name, out, error);
 }
 
 // The path name finally leads to through its symbolic links, whether a file is there or not;

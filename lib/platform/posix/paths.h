@@ -19,10 +19,10 @@ std::string_view leafof(std::string_view path);
 // false when the links go round or too deep (ELOOP), or a path grows too long.
 bool followlinks(const char* name, native::pathname& out, std::error_code& error);
 
-// Walks every link on the way to name, in its folders and in its last part, and refuses one in a
-// shared folder that is not trusted (see trusted) with fileerror::shared_folder, as the system's
-// guard on such links does wherever it is on; ELOOP where the links go round.
-std::error_code trustedlinks(const char* name);
+// followlinks, having first walked every link on the way to name, in its folders and in its last
+// part: one in a shared folder that is not trusted (see trusted) is refused with
+// fileerror::shared_folder, as the system's guard on such links does wherever it is on.
+bool followtrustedlinks(const char* name, native::pathname& out, std::error_code& error);
 
 // Whether a folder is shared: sticky, so that each may remove only its own files, and writable by
 // others (its group or everyone), as /tmp is.

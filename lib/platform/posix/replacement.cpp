@@ -289,7 +289,7 @@ std::error_code checktarget(const replacement& r, bool& exists) {
 replacing openreplacement(const char* name, std::string_view suffix, const char* keep, replacement& r,
                           std::error_code& error) {
     static pathname to;
-    if ((error = posix::trustedlinks(name)) || !posix::followlinks(name, to, error)) return replacing::failed;
+    if (!posix::followtrustedlinks(name, to, error)) return replacing::failed;
     // A device, a pipe or a folder is written in place, by whatever name it is reached.
     struct stat named = {};
     if (::stat(name, &named) == 0 && !S_ISREG(named.st_mode)) return replacing::inplace;

@@ -1,13 +1,10 @@
 #include "dravik/formats/bulletin.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/cp437.h"
-#include "base/decimal.h"
 #include "dravik/formats/boardfigures.h"
 #include "vornmisc/vornmisc.h"
 

@@ -146,8 +146,6 @@ struct shownuser {
     std::string name, alias, city, keys;
 };
 
-std::string number(long long value) { return numberword(value); }
-
 // YYYY-MM-DD HH:MM of a logon, as the page's script shows it too.
 std::string shownlogon(const std::optional<logon>& when) {
     if (!when) return "";
@@ -164,7 +162,7 @@ std::string shownlogon(const std::optional<logon>& when) {
 // The level as the table shows it: its word and its stored number, or the number alone.
 std::string shownlevel(std::uint16_t priv) {
     const std::string_view word = access(priv);
-    return word.empty() ? number(priv) : std::string(word) + " (" + number(priv) + ")";
+    return word.empty() ? numberword(priv) : std::string(word) + " (" + numberword(priv) + ")";
 }
 
 // The users' table's columns, as the page's head row shows them: their titles, the page's column
@@ -190,9 +188,10 @@ std::string cell(std::string_view text, bool numeric) {
 }
 
 std::string tablerow(const shownuser& u) {
-    return "<tr>" + cell(number(u.number), true) + cell(u.name, false) + cell(u.alias, false) + cell(u.city, false) +
-           cell(number(u.times), true) + cell(shownlevel(u.priv), true) + cell(shownlogon(u.last), false) +
-           cell(u.keys, false) + cell(number(u.up), true) + cell(number(u.down), true) + "</tr>";
+    return "<tr>" + cell(numberword(u.number), true) + cell(u.name, false) + cell(u.alias, false) +
+           cell(u.city, false) + cell(numberword(u.times), true) + cell(shownlevel(u.priv), true) +
+           cell(shownlogon(u.last), false) + cell(u.keys, false) + cell(numberword(u.up), true) +
+           cell(numberword(u.down), true) + "</tr>";
 }
 
 const char* monthnames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -209,9 +208,9 @@ std::string barchart(std::string_view id, std::string_view title,
                        "-title\"><tbody>";
     for (const auto& [label, value] : bars) {
         const long width = value == 0 ? 0 : std::max(1L, value * 100 / most);
-        html += "<tr data-label=\"" + htmltext(label) + "\" data-value=\"" + number(value) + "\"><th scope=\"row\">" +
-                htmltext(label) + "</th><td><span class=\"track\"><span class=\"bar w" + number(width) +
-                "\"></span></span> " + number(value) + "</td></tr>";
+        html += "<tr data-label=\"" + htmltext(label) + "\" data-value=\"" + numberword(value) +
+                "\"><th scope=\"row\">" + htmltext(label) + "</th><td><span class=\"track\"><span class=\"bar w" +
+                numberword(width) + "\"></span></span> " + numberword(value) + "</td></tr>";
     }
     return html + "</tbody></table></figure>\n";
 }
@@ -286,7 +285,7 @@ htmlrun::htmlrun(textfile& file, const exportstyle&) : file_(&file), counts_(std
     file.writeln("<meta name=\"color-scheme\" content=\"light dark\">");
     file.writeln("<title>The board's users</title>");
     std::string widths;
-    for (int w = 0; w <= 100; ++w) widths += ".w" + number(w) + "{width:" + number(w) + "%}";
+    for (int w = 0; w <= 100; ++w) widths += ".w" + numberword(w) + "{width:" + numberword(w) + "%}";
     file.writeln("<style nonce=\"", nonce, "\">", html::pagestyle, widths, "</style></head>");
     file.writeln("<body><main><h1>The board's users</h1>");
     std::string names;
@@ -329,11 +328,11 @@ void htmlrun::finish() {
     const long oldest = dated ? counts.days.oldest() : -1;
     const long newest = dated ? counts.days.newest() : -1;
     const auto activesince = [&](long days) { return counts.days.activein(days); };
-    file.writeln("<ul class=\"figures\">", figure("users", "users", number(counts.users)),
-                 figure("deleted", "marked deleted", number(counts.deleted)),
-                 figure("active30", "active in the 30 days to the newest logon", number(activesince(30))),
-                 figure("active90", "in 90 days", number(activesince(90))),
-                 figure("active365", "in 365 days", number(activesince(365))),
+    file.writeln("<ul class=\"figures\">", figure("users", "users", numberword(counts.users)),
+                 figure("deleted", "marked deleted", numberword(counts.deleted)),
+                 figure("active30", "active in the 30 days to the newest logon", numberword(activesince(30))),
+                 figure("active90", "in 90 days", numberword(activesince(90))),
+                 figure("active365", "in 365 days", numberword(activesince(365))),
                  figure("newest", "the newest logon", dated ? dateword(newest) : "none"),
                  figure("oldest", "the oldest logon", dated ? dateword(oldest) : "none"), "</ul>");
     file.writeln("<p>Active users are counted back from the newest last logon in the file, ",
@@ -355,14 +354,14 @@ void htmlrun::finish() {
         }
         if (lastmonth - firstmonth < 36) {
             for (long m = firstmonth; m <= lastmonth; ++m)
-                logons.emplace_back(std::string(monthnames[m % 12]) + " " + number(m / 12),
+                logons.emplace_back(std::string(monthnames[m % 12]) + " " + numberword(m / 12),
                                     months[static_cast<std::size_t>(m - firstmonth)]);
         } else {
             for (long y = firstmonth / 12; y <= lastmonth / 12; ++y) {
                 long n = 0;
                 for (long m = std::max(firstmonth, y * 12); m <= std::min(lastmonth, y * 12 + 11); ++m)
                     n += months[static_cast<std::size_t>(m - firstmonth)];
-                logons.emplace_back(number(y), n);
+                logons.emplace_back(numberword(y), n);
             }
         }
     }
@@ -384,7 +383,7 @@ void htmlrun::finish() {
     });
     for (std::uint16_t level : held) {
         const std::string_view word = access(level);
-        levels.emplace_back(word.empty() ? number(level) : number(level) + " " + std::string(word),
+        levels.emplace_back(word.empty() ? numberword(level) : numberword(level) + " " + std::string(word),
                             counts.levels[level]);
     }
     if (others > 0) levels.emplace_back("other levels", others);
@@ -411,16 +410,16 @@ void htmlrun::finish() {
                  "<th scope=\"col\">Last logon</th></tr></thead><tbody>");
     for (const auto& placed : counts.top.places()) {
         const shownuser& c = placed.entry;
-        file.writeln("<tr>", cell(number(c.number), true), cell(c.name, false), cell(c.city, false),
-                     cell(number(c.times), true), cell(shownlogon(c.last), false), "</tr>");
+        file.writeln("<tr>", cell(numberword(c.number), true), cell(c.name, false), cell(c.city, false),
+                     cell(numberword(c.times), true), cell(shownlogon(c.last), false), "</tr>");
     }
     file.writeln("</tbody></table></div>");
 
     file.writeln("<h2 id=\"all-title\">All users</h2><div class=\"controls\"><label>Filter by name, alias or city ",
                  "<input id=\"filter\" type=\"search\"></label><button id=\"previous\" type=\"button\">Previous",
                  "</button><button id=\"next\" type=\"button\">Next</button><span id=\"shown\" aria-live=\"polite\">",
-                 counts.users ? "users 1 to " + number(static_cast<long long>(counts.first.size())) + " of " +
-                                    number(counts.users)
+                 counts.users ? "users 1 to " + numberword(static_cast<long long>(counts.first.size())) + " of " +
+                                    numberword(counts.users)
                               : std::string("no user of 0"),
                  "</span></div>");
     std::string head = "<tr>";
