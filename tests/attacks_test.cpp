@@ -270,6 +270,81 @@ TEST(Attacks, NothingReplacedUnlessTheScanReadTheUserFileWhole) {
     fs::current_path(previous);
 }
 
+// A board that writes eight records in turn, each for a second and a half from the moment the
+// reader first meets it, then leaves it be: each record settles in time on its own, but one after
+// another they would hold a run for twelve seconds. A run that asks nothing ends within its
+// time to try (five seconds unless given), error 100, the last export kept.
+TEST(Attacks, TheTimeToTryBoundsRecordsSettlingOneAfterAnother) {
+    using clock = std::chrono::steady_clock;
+    // The records, far enough apart to lie in blocks of their own, so that the reader meets them
+    // one after another.
+    constexpr std::uint64_t first = 10, apart = 300;
+    constexpr std::size_t count = 8;
+    class slowrecords final : public vorn::inputfiles {
+    public:
+        explicit slowrecords(std::string bytes) : bytes_(std::move(bytes)) {}
+        vorn::inputfileptr open(const char*, std::error_code&) override {
+            file_.emplace(*this);
+            return vorn::inputfileptr(&*file_);
+        }
+
+    private:
+        struct file final : vorn::inputfile {
+            explicit file(slowrecords& from) : owner(&from) {}
+            vorn::ioresult readat(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+                const std::string& b = owner->bytes_;
+                const std::size_t got =
+                    offset < b.size()
+                        ? std::min<std::size_t>(buffer.size(), b.size() - static_cast<std::size_t>(offset))
+                        : 0;
+                std::copy_n(b.data() + offset, got, buffer.data());
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint64_t at = (first + i * apart) * 240;
+                    if (at < offset || at >= offset + got) continue;
+                    auto& met = owner->met_[i];
+                    if (!met) met = clock::now();
+                    if (clock::now() - *met < std::chrono::milliseconds(1500)) {
+                        buffer[static_cast<std::size_t>(at - offset)] =
+                            static_cast<std::uint8_t>('A' + ++owner->stamp_ % 26);
+                    }
+                }
+                return {got, {}};
+            }
+            std::optional<std::uint64_t> size() override { return owner->bytes_.size(); }
+            std::optional<std::uint64_t> changestamp() override { return owner->stamp_; }
+            void release() noexcept override {}
+            slowrecords* owner;
+        };
+        std::string bytes_;
+        std::array<std::optional<clock::time_point>, count> met_{};
+        std::uint64_t stamp_ = 0;
+        std::optional<file> file_;
+    };
+
+    const fs::path previous = fs::current_path();
+    tempdir dir;
+    fs::current_path(dir.path());
+    dir.write("users.csv", oldexport);
+    slowrecords files(invent::inventedfile(2500));
+    vorntest::userfilesfrom source(files);
+    vorntest::memsink screen, errors;
+    vorntest::memsource keyboard("");
+    const vorn::diagnostics diag("dravik", errors);
+    vorn::runsettings run;
+    run.diag = &diag;
+    run.output = "users.csv";
+    run.operand = "all";
+    const auto start = clock::now();
+    const int code = vorntest::runinprocess(vorntest::dravik, keyboard, screen, vorn::osoutputfiles(), run);
+    const auto took = clock::now() - start;
+    fs::current_path(previous);
+    EXPECT_EQ(code, 100);
+    EXPECT_NE(errors.text.find("a record kept changing while it was read"), std::string::npos) << errors.text;
+    EXPECT_LT(took, std::chrono::seconds(9));  // five to try, and what a last look takes
+    EXPECT_EQ(dir.read("users.csv"), oldexport);
+    EXPECT_FALSE(fs::exists(dir.file("users.csv.dravik-partial")));
+}
+
 TEST(Attacks, TheUserFileOpensOnceBeforeTheExportIsTouched) {
 #ifdef _WIN32
     GTEST_SKIP() << "a limit on open files is POSIX's";
