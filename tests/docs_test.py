@@ -43,6 +43,10 @@ def main():
             failures.append("%s(1) and the README list other statuses or locations: %s against %s" %
                             (name, sorted(got[0] ^ want[0]), sorted(got[1] ^ want[1])))
         helptext = subprocess.run([path, "--help"], capture_output=True, text=True).stdout
+        # --help fits a terminal of 80 columns, every line of it.
+        for line in helptext.splitlines():
+            if len(line) > 80:
+                failures.append("%s --help has a line of %d characters: %r" % (name, len(line), line))
         # The completion offers each program the options its --help shows, no more and no fewer,
         # with "=" after those that take a value.
         with open(os.path.join(source, "packaging", "bash-completion", "vorn"), encoding="utf-8") as f:
