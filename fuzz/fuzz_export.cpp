@@ -8,11 +8,15 @@
 // that asks nothing: JSON Lines an object of every column a selected user, SQL its statements
 // around an INSERT of every column a selected user, the sheet a zip whose directory and local
 // headers agree, the page one whole page with a row of data a selected user, the bulletin CR LF
-// lines of 80 columns at most with no control byte of a caller.
+// lines of 80 columns at most with no control byte of a caller, the list the second byte picks
+// in as many lines as it picks, holding the figures of the users a board shows, highest first.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dravik/dravik.h"
+#include "dravik/formats/bulletin.h"
 #include "dravik/formats/columns.h"
 #include "dravik/formats/csv.h"
 #include "dravik/formats/sql.h"
@@ -128,8 +132,87 @@ std::vector<std::string> statementsof(const std::string& text) {
     return statements;
 }
 
+// A number of record n of the file, little-endian, as the reader gives it: 0 past the bytes the
+// record holds (the stride, at most 240).
+std::uint32_t recordnumber(const std::string& file, std::uint32_t n, std::size_t offset, std::size_t size) {
+    const std::uint64_t length = std::uint64_t{20} * (file[161] ? static_cast<unsigned char>(file[161]) : 9);
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        const std::uint64_t at = n * length + offset + i;
+        const bool held = offset + i < length && offset + i < 240 && at < file.size();
+        value = value << 8 | (held ? static_cast<unsigned char>(file[static_cast<std::size_t>(at)]) : 0u);
+    }
+    return value;
+}
+
+// The figures a board shows its callers in the list, highest first: of the complete records that
+// hold the key, not deleted (the word at 164), not TWIT or HIDDEN (the level at 140), with a name
+// (the text at 0) of more than blanks; and in undeleted, the users who hold the key and are not
+// deleted.
+std::vector<std::int64_t> listfigures(char key, const std::string& file, vorn::bulletinlist list,
+                                      std::uint32_t& undeleted) {
+    undeleted = 0;
+    const std::string letters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
+    std::vector<std::int64_t> figures;
+    for (std::uint32_t n = 0; n < completerecords(file); ++n) {
+        if (keyselects(key)) {
+            if (key == '0') break;
+            const std::size_t bit = letters.find(key);
+            if (!((recordnumber(file, n, 196 + bit / 8, 1) >> (bit % 8)) & 1)) continue;
+        }
+        if (recordnumber(file, n, 164, 2) != 0) continue;
+        ++undeleted;
+        const std::uint32_t level = recordnumber(file, n, 140, 2);
+        if (level == 65534 || level == 11) continue;
+        bool named = false;
+        for (std::size_t i = 0; i < 36; ++i) {
+            const std::uint32_t c = recordnumber(file, n, i, 1);
+            if (c == 0) break;
+            named = named || c != ' ';
+        }
+        if (!named) continue;
+        switch (list) {
+            case vorn::bulletinlist::callers: figures.push_back(recordnumber(file, n, 128, 2)); break;
+            case vorn::bulletinlist::uploaders:
+                figures.push_back(static_cast<std::int32_t>(recordnumber(file, n, 202, 4)));
+                break;
+            case vorn::bulletinlist::downloaders:
+                figures.push_back(static_cast<std::int32_t>(recordnumber(file, n, 206, 4)));
+                break;
+            case vorn::bulletinlist::newest: figures.push_back(n); break;
+        }
+    }
+    std::sort(figures.begin(), figures.end(), std::greater<>());
+    return figures;
+}
+
+// The figures of the bulletin's list, in its order: on each row after the column titles, the
+// last word before the city's 20 columns and the logon's day (10 columns, or "-"), each after two
+// blanks.
+std::vector<std::int64_t> bulletinfigures(const std::string& bulletin) {
+    std::vector<std::int64_t> figures;
+    bool inlist = false;
+    for (std::size_t at = 0; at < bulletin.size();) {
+        const std::size_t end = bulletin.find("\r\n", at);
+        const std::string line = bulletin.substr(at, end - at);
+        at = end + 2;
+        if (!inlist) {
+            inlist = line.find("## Name") != std::string::npos;
+            continue;
+        }
+        if (line.empty() || line.ends_with(" none")) break;
+        const std::size_t logon = line.ends_with("  -") ? 3 : 12;
+        FUZZ_CHECK(line.size() > logon + 22);
+        const std::string before = line.substr(0, line.size() - logon - 22);
+        const std::string figure = before.substr(before.find_last_of(' ') + 1);
+        FUZZ_CHECK(!figure.empty() && figure.find_first_not_of("-0123456789") == std::string::npos);
+        figures.push_back(std::stoll(figure));
+    }
+    return figures;
+}
+
 // Exports the file in the format, by a run that asks nothing, and checks what it wrote.
-void checkformat(char key, const std::string& file, const vorn::exportformat& format) {
+void checkformat(char key, const std::string& file, const vorn::exportformat& format, std::uint8_t picks) {
     vorntest::meminputfiles userfiles;
     userfiles.put("USER.BBS", file);
     const vorntest::userfilesfrom guard(userfiles);
@@ -144,6 +227,10 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
     run.output = "OUT";
     run.wait = std::chrono::seconds(0);
     run.exports = &exports;
+    run.list = vorn::bulletin::lists[picks % vorn::bulletin::lists.size()].list;
+    run.lines = picks / vorn::bulletin::lists.size() % 3 == 0   ? 10
+                : picks / vorn::bulletin::lists.size() % 3 == 1 ? 24
+                                                                : 200;
     const int code = vorn::runmainblock(
         t.con, vorn::breakecho::caret, [&] { return vorn::dravik(t.con, run); }, nullptr);
     const std::uint32_t selected = holding(key, file);
@@ -185,7 +272,11 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
             FUZZ_CHECK(c >= 0x20 && c != 0x7F);
             ++column;
         }
-        FUZZ_CHECK(written.find("  Users: " + std::to_string(selected)) != std::string::npos);
+        std::uint32_t undeleted = 0;
+        std::vector<std::int64_t> shown = listfigures(key, file, run.list, undeleted);
+        shown.resize(std::min(shown.size(), run.lines - 9));
+        FUZZ_CHECK(bulletinfigures(written) == shown);
+        FUZZ_CHECK(written.find(": " + std::to_string(undeleted)) != std::string::npos);
     } else {
         FUZZ_CHECK(format.name == "html");
         FUZZ_CHECK(written.starts_with("<!DOCTYPE html>\n") && written.ends_with("</html>\n"));
@@ -207,7 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const vorn::exportformat& format = formats[data[1] % formats.size()];
     const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
     if (format.name != "csv") {
-        checkformat(key, file, format);
+        checkformat(key, file, format, static_cast<std::uint8_t>(data[1] / formats.size()));
         return 0;
     }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/codepage.h"
 #include "base/cp437.h"
 #include "base/decimal.h"
 #include "base/numbertext.h"
@@ -289,6 +290,25 @@ TEST(TextForm, EveryByteInEveryForm) {
     // The table is iconv's: two bytes checked by hand.
     EXPECT_EQ(inform("\x9E", textform::utf8), "\xE2\x82\xA7");  // the peseta sign
     EXPECT_EQ(inform("\xFF", textform::utf8), "\xC2\xA0");      // no-break space
+}
+
+// A typed text comes into the code page character by character: each of the code page's 128
+// upper characters back to its byte, every other character, control and malformed byte as "?".
+TEST(CodePage, TypedTextBecomesTheBoardsBytes) {
+    for (std::size_t b = 0; b < cp437::upperhalf.size(); ++b)
+        EXPECT_EQ(incodepage(cp437::upperhalf[b]), std::string(1, static_cast<char>(0x80 + b))) << b;
+    const struct {
+        std::string typed, stored;
+    } cases[] = {
+        {"Plain ASCII ~!", "Plain ASCII ~!"},
+        {"\u00d1and\u00fa \u00c9t\u00e9", "\245and\243 \220t\202"},
+        {"\u20ac \u4e2d \U0001F600", "? ? ?"},                   // characters the code page lacks
+        {"a\x01\x1b[2J\x7f\u0085b", "a??[2J??b"},                // C0, DEL and C1 controls
+        {"\x80 \xc0\x80 \xed\xa0\x80 \xe2\x82", "? ?? ??? ??"},  // stray, overlong, surrogate, cut
+        {"\xf4\x90\x80\x80 \xff", "???? ?"},                     // past U+10FFFF, never a lead
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(incodepage(c.typed), c.stored) << c.typed;
 }
 
 TEST(NumberText, WholeTokenWithinRangeOrNothing) {

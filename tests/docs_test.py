@@ -88,9 +88,12 @@ def main():
                                  ("the package's description", description, "(%s)" % name)):
             if want not in text:
                 failures.append("%s does not name the format %s (%s)" % (what, name, want))
+    refused = subprocess.run([programs["dravik"], "-F", "bulletin", "--list=?"], capture_output=True, text=True).stderr
+    lists = re.findall(r"(\w+)(?:,| or|$)", re.search(r"give ([\w, ]+)", refused).group(1))
     for values in offered:
-        if values.split() != formats and "iso" not in values.split():
-            failures.append("the completion offers the formats %s; dravik has %s" % (values.split(), formats))
+        if values.split() not in (formats, lists, ["iso"]):
+            failures.append("the completion offers %s, which are neither dravik's formats %s nor its lists %s"
+                            % (values.split(), formats, lists))
     # The columns of dravik(1)'s table are those of the export, in its order.
     with open(os.path.join(source, "man", "dravik.1"), encoding="utf-8") as f:
         page = f.read()

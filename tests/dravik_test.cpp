@@ -231,7 +231,7 @@ TEST(Dravik, SampleSpreadsheetAndBulletinAreTheFilesKept) {
 
 // A caller's text acts on no terminal that shows the bulletin: every byte 0-31 and 127 of the
 // names and cities is a "?", the lines are CR LF, no wider than 80 columns, and the only escape
-// sequences, with --ansi, are the bulletin's own colours.
+// sequences, with --ansi, are the bulletin's own: its colours and the clearing of the screen.
 TEST(Dravik, BulletinHoldsNoControlOfACaller) {
     tempdir dir;
     std::vector<storeduser> users;
@@ -245,12 +245,12 @@ TEST(Dravik, BulletinHoldsNoControlOfACaller) {
     dir.write("USER.BBS", invent::buildfile(users, 12));
     for (const bool ansi : {false, true}) {
         vorntest::runoptions options;
-        options.args = {"-q", "-F", "bulletin", "all"};
+        options.args = {"-q", "-F", "bulletin", "--lines=200", "all"};
         if (ansi) options.args.insert(options.args.begin(), "--ansi");
         ASSERT_EQ(vorntest::runbuilt(DRAVIK_PATH, dir, options).exitcode, 0);
         std::string text = dir.read("BULLETIN.TXT").value_or("");
         // The bulletin's own colours, and then not one control byte but the line ends.
-        for (const char* colour : {"\x1b[1;33m", "\x1b[1;36m", "\x1b[1;37m", "\x1b[32m", "\x1b[0m"}) {
+        for (const char* colour : {"\x1b[2J\x1b[H", "\x1b[1;33m", "\x1b[1;36m", "\x1b[1;37m", "\x1b[32m", "\x1b[0m"}) {
             if (!ansi) {
                 EXPECT_EQ(text.find(colour), std::string::npos);
             }

@@ -56,16 +56,51 @@ def checkfilecron(readme, env, sample, mark, made, starts):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def checkpagecron(readme, env, sample):
+def checkbulletincron(readme, env, sample, bindir):
+    """The bulletins' crontab, a line a list, each line as cron runs it (the PATH the block sets,
+    the installed folder standing for the built one), in a board folder of the test's own: each
+    makes its list's plain and ANSI screens and says nothing."""
+    (_, block), = recipes(readme, "crontab", "bulletin")
+    headings = {"CALLERS": b"Top callers", "UPLOADS": b"Top uploaders", "DOWNLDS": b"Top downloaders",
+                "NEWUSERS": b"Newest users"}
+    lines = [line for line in block.splitlines() if line and line[0].isdigit()]
+    path, = [line.split("=", 1)[1] for line in block.splitlines() if line.startswith("PATH=")]
+    failed = 0 if len(lines) == 4 else 1
+    for line in lines:
+        command = line.split(None, 5)[5]
+        work = tempfile.mkdtemp(prefix="vorncron-")
+        try:
+            os.makedirs(os.path.join(work, "board"))
+            shutil.copy(sample, os.path.join(work, "board", "USER.BBS"))
+            run = subprocess.run(["bash", "-c", command.replace("/srv/", work + "/")], capture_output=True, cwd=work,
+                                 env=dict(env, PATH=path.replace("/usr/local/bin", bindir)))
+            made = sorted(f for f in os.listdir(os.path.join(work, "board")) if f != "USER.BBS")
+            name = made[0].split(".")[0] if made else "?"
+            ok = run.returncode == 0 and not run.stdout and not run.stderr and made == [name + ".ANS", name + ".ASC"]
+            for form in made if ok else []:
+                with open(os.path.join(work, "board", form), "rb") as f:
+                    screen = f.read()
+                starts = b"\x1b[2J\x1b[H\r\n" if form.endswith(".ANS") else b"\r\n "
+                ok = ok and screen.startswith(starts) and headings.get(name, b"?") in screen
+                ok = ok and screen.count(b"\r\n") <= 24 and (b"\x1b" in screen) == form.endswith(".ANS")
+            print("%s crontab, the bulletins %s: exit %d" % ("ok  " if ok else "FAIL", " and ".join(made),
+                                                             run.returncode))
+            failed += 0 if ok else 1
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return failed
+
+
+def checkpagecron(readme, env, sample, bindir):
     return checkfilecron(readme, env, sample, "page", "www/board/users.html", b"<!DOCTYPE html>") + \
-        checkfilecron(readme, env, sample, "bulletin", "board/BULLETIN.ANS", b"\r\n" + b" " * 30 + b"\x1b[1;33m")
+        checkbulletincron(readme, env, sample, bindir)
 
 
-def checkcrontab(readme, env, sample):
+def checkcrontab(readme, env, sample, bindirs):
     """The crontab recipe's command, with the board and the exports in folders of the test's
     own: a good user file replaces the export, a missing or unreadable one keeps it."""
     (_, line), = recipes(readme, "crontab")
-    failed = checkpagecron(readme, env, sample)
+    failed = checkpagecron(readme, env, sample, os.pathsep.join(bindirs))
     # The installed path cron needs stands for the built program the test runs.
     command = line.split(None, 5)[5].strip().replace("/usr/local/bin/", "")
     for case in ("good", "missing", "unreadable"):
@@ -262,7 +297,7 @@ def main():
                                                                  run.stderr.decode(errors="replace")[-800:]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    failed += checkcrontab(readme, env, sample)
+    failed += checkcrontab(readme, env, sample, bindirs)
     failed += checkexamples(readme, env, sample)
     failed += checkcalc(readme, env, sample)
     if failed:

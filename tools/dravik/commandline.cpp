@@ -5,7 +5,9 @@
 
 #include "common/keyselect.h"
 #include "dravik/dravik.h"
+#include "dravik/formats/bulletin.h"
 #include "dravik/formats/sql.h"
+#include "runtime/typedtext.h"
 #include "vornuser/vornuser.h"
 
 namespace vorn {
@@ -79,6 +81,36 @@ bool takeleast(dravikrun& run, const char* value, usageproblem& problem) {
     return true;
 }
 
+bool takelist(dravikrun& run, const char* value, usageproblem& problem) {
+    run.screengiven = true;
+    if (const std::optional<bulletinlist> list = bulletin::findlist(value)) {
+        run.list = *list;
+        return true;
+    }
+    problemtext text(problem);
+    text.ours("'").theirs(value).ours("' is not a list: give ");
+    for (std::size_t i = 0; i < bulletin::lists.size(); ++i)
+        text.ours(i == 0 ? "" : i + 1 == bulletin::lists.size() ? " or " : ", ").ours(bulletin::lists[i].name);
+    return false;
+}
+
+bool takelines(dravikrun& run, const char* value, usageproblem& problem) {
+    run.screengiven = true;
+    std::uint32_t lines = 0;
+    if (!wholenumber(value, bulletin::mostlines, lines) || lines < bulletin::fewestlines) {
+        problemtext(problem).ours("'").theirs(value).ours("' is not a number of lines: give 10 to 200");
+        return false;
+    }
+    run.lines = lines;
+    return true;
+}
+
+bool taketitle(dravikrun& run, const char* value, usageproblem&) {
+    run.screengiven = true;
+    run.title = typedincodepage(value);
+    return true;
+}
+
 // The words of -F, -o and of the options for some formats come from the formats' table.
 const option<dravikrun> options[] = {
     fileoption<dravikrun>,
@@ -97,6 +129,12 @@ const option<dravikrun> options[] = {
     {{'\0', "least", "USERS"},
      "with KEY, replace the export only when it holds at\nleast USERS users; else end with status 65",
      takeleast},
+    {{'\0', "list", "LIST"},
+     "the list of -F bulletin: callers (the most calls, the default), uploaders or "
+     "downloaders (the most kilobytes), or newest (the latest to sign up)",
+     takelist},
+    {{'\0', "lines", "N"}, "the most lines of -F bulletin, 10 to 200 (default: 24)", takelines},
+    {{'\0', "title", "TEXT"}, "the title of -F bulletin", taketitle},
     {{'\0', "ansi", ""}, ansioptionhelp(), [](dravikrun& run, const char*, usageproblem&) { return run.ansi = true; }},
     {quietoption<dravikrun>.name,
      "write nothing on standard output (an export to - aside);\nerrors still go to standard error",
@@ -118,6 +156,12 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
         problemtext text(problem);
         text.ours("--ansi colours ");
         listformats(text, "-F ", " or ", [](const exportformat& format) { return format.takesansi; });
+        return false;
+    }
+    if (run.screengiven && !run.format->takesscreen) {
+        problemtext text(problem);
+        text.ours("--list, --lines and --title are for ");
+        listformats(text, "-F ", " and ", [](const exportformat& format) { return format.takesscreen; });
         return false;
     }
     if (run.datesgiven && !run.format->takesdates) {

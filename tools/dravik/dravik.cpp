@@ -33,10 +33,15 @@ textform exportform(const dravikrun& run) {
     return run.utf8 ? textform::utf8 : textform::stored;
 }
 
-exportstyle styleof(const dravikrun& run) {
+exportstyle styleof(const dravikrun& run, char key) {
     const textform texts = exportform(run);
-    return {texts, run.isodates, run.table ? std::string_view(run.table) : run.format->defaulttable,
-            texts == textform::terminalascii, run.ansi};
+    return {texts,
+            run.isodates,
+            run.table ? std::string_view(run.table) : run.format->defaulttable,
+            texts == textform::terminalascii,
+            run.ansi,
+            key,
+            {run.list, run.lines, run.title}};
 }
 
 // How long the user file must stay unchanged before a run that asks nothing tries it again: a
@@ -68,7 +73,7 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
                         exportbuffer);
     exportfile.watchedby(con);  // an export that waits for its reader leaves no name unshown
     runroom room;
-    formatrun& rows = format.open(room, exportfile, styleof(run));
+    formatrun& rows = format.open(room, exportfile, styleof(run, key));
     if (first) con.writeln();
 
     exportresult result;

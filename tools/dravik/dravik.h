@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "dravik/formats/format.h"
 #include "frame/program.h"
@@ -22,6 +23,10 @@ struct dravikrun : runsettings {
     std::optional<char> key;                              // the key the operand names (NUL: all users)
     std::chrono::seconds wait{5};                         // --wait: how long a run that asks nothing tries
     std::uint32_t least = 0;                              // --least: the fewest users an export replaced holds
+    bulletinlist list = bulletinlist::callers;            // --list
+    std::size_t lines = 24;                               // --lines
+    std::string title;                                    // --title, in the board's code page
+    bool screengiven = false;                             // whether --list, --lines or --title was given
     // The form of the board's texts in the export's file where that is a terminal by its name
     // (/dev/tty, /dev/stdout): made safe for it, as on standard output; set by the checks of the
     // command line.

@@ -67,4 +67,17 @@ bool utf8locale() {
     return false;
 }
 
+std::string argumentutf8(std::string_view text) {
+    if (utf8locale()) return std::string(text);
+    std::string utf8;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += "\xEF\xBF\xBD";
+        }
+    }
+    return utf8;
+}
+
 }  // namespace vorn

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/common/native.h"
 #include "platform/win32/handles.h"
 
@@ -27,5 +29,19 @@ bool terminalechoesbreak(standardstream) { return false; }
 
 // A console is written in wide characters, so it shows UTF-8 whatever its code page.
 bool utf8locale() { return true; }
+
+std::string argumentutf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int wide = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    if (wide <= 0) return std::string(text.size(), '?');
+    std::wstring widetext(static_cast<std::size_t>(wide), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, widetext.data(), wide);
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, widetext.data(), wide, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string(text.size(), '?');
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, widetext.data(), wide, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
 
 }  // namespace vorn

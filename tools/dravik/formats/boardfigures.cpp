@@ -1,6 +1,7 @@
 #include "dravik/formats/boardfigures.h"
 
 #include "base/decimal.h"
+#include "vornaccess/vornaccess.h"
 #include "vornmisc/vornmisc.h"
 
 namespace vorn {
@@ -10,6 +11,13 @@ std::string numberword(long long value) {
 }
 
 std::string dateword(long days) { return std::string(isodateofday(days).view()); }
+
+bool shownincallerslists(const storeduser& user) {
+    const std::string_view level = access(user.priv());
+    const std::string_view name = user.name().view();
+    return user.delflag() == 0 && level != "TWIT" && level != "HIDDEN" &&
+           name.find_first_not_of(' ') != std::string_view::npos;
+}
 
 long logondays::activein(long days) const {
     if (!any()) return 0;

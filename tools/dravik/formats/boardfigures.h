@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dravik/formats/pagedcounts.h"
+#include "vornuser/storeduser.h"
 
 namespace vorn {
 
@@ -22,6 +23,11 @@ inline constexpr std::size_t dosdays = std::size_t{128} * 366;
 std::string numberword(long long value);
 // YYYY-MM-DD of a day, in days since 1970-01-01.
 std::string dateword(long days);
+
+// Whether a list the board's callers see may show the user: one the board has not deleted
+// (deletion flag word 0), not locked out (level TWIT, -2) or hidden (level HIDDEN, 11), and with a
+// name that is more than blanks. A board never shows its callers any other.
+bool shownincallerslists(const storeduser& user);
 
 // Users counted by the day of their last logon: bounded by the calendar, not by the users.
 class logondays {
@@ -51,7 +57,7 @@ template <typename Entry>
 class ranking {
 public:
     struct place {
-        std::uint64_t figure;
+        std::int64_t figure;
         std::uint16_t number;
         Entry entry;
     };
@@ -59,12 +65,12 @@ public:
     explicit ranking(std::size_t places) : places_(places) {}
 
     // Whether a user of this figure and number takes a place now.
-    bool ranks(std::uint64_t figure, std::uint16_t number) const {
+    bool ranks(std::int64_t figure, std::uint16_t number) const {
         return list_.size() < places_ || before(figure, number, list_.back());
     }
     // Places the user, its entry as make() makes it, where its figure ranks it.
     template <typename Make>
-    void add(std::uint64_t figure, std::uint16_t number, Make make) {
+    void add(std::int64_t figure, std::uint16_t number, Make make) {
         if (!ranks(figure, number)) return;
         const auto at =
             std::find_if(list_.begin(), list_.end(), [&](const place& p) { return before(figure, number, p); });
@@ -74,7 +80,7 @@ public:
     const std::vector<place>& places() const { return list_; }
 
 private:
-    static bool before(std::uint64_t figure, std::uint16_t number, const place& p) {
+    static bool before(std::int64_t figure, std::uint16_t number, const place& p) {
         return figure != p.figure ? figure > p.figure : number < p.number;
     }
 

@@ -18,6 +18,18 @@
 
 namespace vorn {
 
+// The list a bulletin shows its callers, one a bulletin: the most calls made, the most kilobytes
+// uploaded or downloaded, or the newest users (the highest numbers).
+enum class bulletinlist { callers, uploaders, downloaders, newest };
+
+// What a bulletin shows: its list, how many lines it takes at most, and its title (in the
+// board's code page; empty: the bulletin's own).
+struct bulletinchoice {
+    bulletinlist list = bulletinlist::callers;
+    std::size_t lines = 24;
+    std::string_view title;
+};
+
 // How the rows of one export are written.
 struct exportstyle {
     textform texts = textform::stored;  // the board's texts
@@ -25,6 +37,8 @@ struct exportstyle {
     std::string_view table;             // the table the rows go into
     bool asciionly = false;             // every character past ASCII escaped: a terminal without UTF-8
     bool ansi = false;                  // in ANSI's colours (--ansi)
+    char key = '\0';                    // the key the users exported hold; NUL: every user
+    bulletinchoice bulletin{};          // --list, --lines and --title
 };
 
 // One export written in a format: made when the export begins, which writes what comes before
@@ -83,6 +97,7 @@ struct exportformat {
     std::string_view defaulttable;  // the table --table names another of; empty: it takes no --table
     bool takesdates;                // whether it takes --dates
     bool takesansi;                 // whether it takes --ansi
+    bool takesscreen;               // whether it takes --list, --lines and --title
     bool forterminal;               // whether it may go to standard output on a terminal
     // Whether the dialogue's file takes the last one's place whole when it is complete, as every
     // export named with -o does; else it is written in place.

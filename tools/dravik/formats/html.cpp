@@ -27,8 +27,8 @@ namespace {
 
 // The columns of the column table that the page's table shows, in the table's order. The page
 // names them in its data, and its script finds each by its name.
-constexpr std::array<std::string_view, 11> pagecolumnnames = {"number",     "name",   "city", "alias", "times", "priv",
-                                                              "priv_level", "ludate", "keys", "up",    "down"};
+constexpr std::array<std::string_view, 12> pagecolumnnames = {
+    "number", "name", "city", "alias", "times", "priv", "priv_level", "delflag", "ludate", "keys", "up", "down"};
 constexpr bool inpage(const column& c) {
     return std::find(pagecolumnnames.begin(), pagecolumnnames.end(), c.name) != pagecolumnnames.end();
 }
@@ -141,6 +141,7 @@ struct shownuser {
     std::uint16_t number = 0;
     std::uint16_t times = 0;
     std::uint16_t priv = 0;
+    bool deleted = false;
     std::int32_t up = 0, down = 0;
     std::optional<logon> last;
     std::string name, alias, city, keys;
@@ -187,8 +188,12 @@ std::string cell(std::string_view text, bool numeric) {
     return (numeric ? "<td class=\"n\">" : "<td>") + htmltext(text) + "</td>";
 }
 
+// The mark the table's name of a user the board deleted bears.
+constexpr std::string_view deletedmark = " (deleted)";
+
 std::string tablerow(const shownuser& u) {
-    return "<tr>" + cell(numberword(u.number), true) + cell(u.name, false) + cell(u.alias, false) +
+    return "<tr>" + cell(numberword(u.number), true) +
+           cell(u.deleted ? u.name + std::string(deletedmark) : u.name, false) + cell(u.alias, false) +
            cell(u.city, false) + cell(numberword(u.times), true) + cell(shownlevel(u.priv), true) +
            cell(shownlogon(u.last), false) + cell(u.keys, false) + cell(numberword(u.up), true) +
            cell(numberword(u.down), true) + "</tr>";
@@ -233,7 +238,7 @@ struct htmlrun::boardcounts {
     // By each byte of the key set and its value: four counts a user, spread over the keys at the
     // end.
     std::array<std::array<std::uint32_t, 256>, 4> keybytes{};
-    ranking<shownuser> top{10};    // the ten with the most calls, most first
+    ranking<shownuser> top{10};    // the ten with the most calls a caller may see, most first
     std::vector<shownuser> first;  // the first page's users
 };
 
@@ -245,6 +250,7 @@ shownuser shown(std::uint16_t number, const storeduser& user) {
     u.number = number;
     u.times = user.times();
     u.priv = user.priv();
+    u.deleted = user.delflag() != 0;
     u.up = user.up();
     u.down = user.down();
     u.last = logonof(user.ludate());
@@ -316,7 +322,7 @@ void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
     for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
     if (counts.first.size() < html::firstrows) counts.first.push_back(shown(usernumber, user));
-    counts.top.add(times, usernumber, [&] { return shown(usernumber, user); });
+    if (shownincallerslists(user)) counts.top.add(times, usernumber, [&] { return shown(usernumber, user); });
 }
 
 void htmlrun::finish() {

@@ -44,6 +44,7 @@
     var value = row[at[column]];
     if (column === "priv_level") return row[at.priv] ? row[at.priv] + " (" + value + ")" : String(value);
     if (column === "ludate") return logon(value);
+    if (column === "name" && row[at.delflag]) return value + " (deleted)";
     return String(value);
   }
   function compare(a, b) {
