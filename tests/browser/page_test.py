@@ -74,14 +74,22 @@ def expected(data):
         bylevel.append(["other levels", sum(levels[lv] for lv in common[12:])])
     keys = [[k, sum(1 for u in users if k in u["keys"])] for k in vornfile.KEYLETTERS]
     charts = {"bylogon": logons, "bycalls": calls, "bylevel": bylevel, "bykey": keys}
-    top = sorted(users, key=lambda u: (-u["times"], u["number"]))[:10]
+    # The top callers are of the users a board shows its callers: not deleted, not TWIT (65534) or
+    # HIDDEN (11), with a name of more than blanks.
+    shown = [u for u in users if not u["delflag"] and u["priv_level"] not in (65534, 11) and u["name"].strip(" ")]
+    top = sorted(shown, key=lambda u: (-u["times"], u["number"]))[:10]
     top = [[str(u["number"]), u["name"], u["city"], str(u["times"]), u["logon"]] for u in top]
     return users, figures, charts, top
 
 
+def tablename(u):
+    """The name as the table shows it: a user the board deleted marked so."""
+    return u["name"] + (" (deleted)" if u["delflag"] else "")
+
+
 def row(u):
     level = "%s (%d)" % (u["priv"], u["priv_level"]) if u["priv"] else str(u["priv_level"])
-    return [str(u["number"]), u["name"], u["alias"], u["city"], str(u["times"]), level, u["logon"], u["keys"],
+    return [str(u["number"]), tablename(u), u["alias"], u["city"], str(u["times"]), level, u["logon"], u["keys"],
             str(u["up"]), str(u["down"])]
 
 
@@ -152,7 +160,7 @@ def main():
                 ("the figures", seen["figures"], figures),
                 ("the charts", seen["charts"], charts),
                 ("the top callers", seen["top"], top),
-                ("the names of the first page", seen["names"], [u["name"] for u in users[:100]]),
+                ("the names of the first page", seen["names"], [tablename(u) for u in users[:100]]),
                 ("the first rows", seen["loaded"], [row(u) for u in users[:5]]),
                 ("sorted by calls", seen["bycalls"], [row(u) for u in bycalls[:5]]),
                 ("the sort shown", seen["bycallssort"], [["Calls", "descending"]]),
@@ -162,7 +170,7 @@ def main():
             ]
             if real:
                 # Names as people sort them: the first page is the board's first hundred names so.
-                byname = [u["name"] for u in sorted(users, key=lambda u: (namekey(u["name"]), u["number"]))][:100]
+                byname = [tablename(u) for u in sorted(users, key=lambda u: (namekey(u["name"]), u["number"]))][:100]
                 checks.append(("sorted by name", [namekey(n) for n in seen["byname"]], [namekey(n) for n in byname]))
                 for name, at in seen["layout"].items():
                     checks.append(("at %s: no scrolling across" % name, at["scrollwidth"] <= at["viewport"], True))
