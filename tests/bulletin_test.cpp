@@ -239,32 +239,34 @@ TEST(Bulletin, FitsTheScreenAndMarksWhatItCuts) {
 }
 
 // --title names the bulletin in the board's code page: a letter the code page has as its byte, or
-// as UTF-8 with --utf8; one it lacks as "?".
+// as UTF-8 with --utf8; one it lacks, and a byte that is no part of UTF-8, as "?", whatever the
+// locale.
 TEST(Bulletin, TitleInTheBoardsCodePage) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows gives the command line in its ANSI code page, not the locale's UTF-8 this test types";
+    GTEST_SKIP() << "Windows gives the command line in its ANSI code page, not the UTF-8 this test types";
 #else
     tempdir dir;
     dir.write("USER.BBS", invent::buildfile({named("ONE", 1)}, 12));
     const struct {
         const char* locale;
         bool utf8;
-        std::string title, underline;
+        std::string typed, title, underline;
     } cases[] = {
-        {"C.UTF-8", false, "\245AND\243 BBS ?", "==========="},
-        {"C.UTF-8", true, "\u00d1AND\u00fa BBS ?", "==========="},
-        {"C", false, "??AND?? BBS ???", "==============="},
+        {"C.UTF-8", false, "\u00d1AND\u00fa BBS \u20ac", "\245AND\243 BBS ?", "==========="},
+        {"C", false, "\u00d1AND\u00fa BBS \u20ac", "\245AND\243 BBS ?", "==========="},
+        {"C.UTF-8", true, "\u00d1AND\u00fa BBS \u20ac", "\u00d1AND\u00fa BBS ?", "==========="},
+        {"C", false, "\321AND\372 BBS", "?AND? BBS", "========="},  // Latin-1's bytes
     };
     for (const auto& c : cases) {
         vorntest::runoptions options;
-        options.args = {"-q", "-F", "bulletin", "--title=\u00d1AND\u00fa BBS \u20ac", "all"};
+        options.args = {"-q", "-F", "bulletin", "--title=" + c.typed, "all"};
         if (c.utf8) options.args.insert(options.args.begin(), "--utf8");
         options.environment = {{"LC_ALL", c.locale}};
         ASSERT_EQ(vorntest::runbuilt(DRAVIK_PATH, dir, options).exitcode, 0);
         const auto text = linesof(dir.read("BULLETIN.TXT").value_or(""));
         ASSERT_GE(text.size(), 3u);
-        EXPECT_EQ(text[1].substr(text[1].find_first_not_of(' ')), c.title) << c.locale;
-        EXPECT_EQ(text[2].substr(text[2].find_first_not_of(' ')), c.underline) << c.locale;
+        EXPECT_EQ(text[1].substr(text[1].find_first_not_of(' ')), c.title) << c.typed;
+        EXPECT_EQ(text[2].substr(text[2].find_first_not_of(' ')), c.underline) << c.typed;
     }
 #endif
 }

@@ -208,17 +208,76 @@ TEST(Sarnet, UsersByNameWithTheirNumbers) {
     EXPECT_EQ(r.err, "");
     r = byname({"--name", "ada quillfeather"});
     EXPECT_EQ(r.out, "\r\n\r\n\r\n\r\n   User Number: 1\r\n" + fullshown);
-    // Redirected, the name is matched as stored; with --utf8, as UTF-8 shows it.
-    EXPECT_EQ(byname({"--name=J\x81RGEN"}).exitcode, 0);
-    EXPECT_EQ(byname({"--name=J\xC3\xBCRGEN"}).exitcode, 1);
-    EXPECT_EQ(byname({"--utf8", "--name=j\xC3\xBCrgen"}).exitcode, 0);
     // None of that name: exit 1, and standard error says so.
     r = byname({"--name=NOBODY"});
     EXPECT_EQ(r.exitcode, 1);
     EXPECT_EQ(r.out, "\r\n\r\n\r\n");
     EXPECT_NE(r.err.find("USER.BBS: no user is named NOBODY"), std::string::npos) << r.err;
-    // A number and a name are one too many.
+    r = byname({"--find=NOBODY"});
+    EXPECT_EQ(r.exitcode, 1);
+    EXPECT_NE(r.err.find("USER.BBS: no user's name holds NOBODY"), std::string::npos) << r.err;
+    // A number, a name and a part of one: one at a time.
     EXPECT_EQ(byname({"--name=ANNA ROOK", "3"}).exitcode, 64);
+    EXPECT_EQ(byname({"--find=ROOK", "3"}).exitcode, 64);
+    EXPECT_EQ(byname({"--find=ROOK", "--name=ANNA ROOK"}).exitcode, 64);
+    EXPECT_EQ(byname({"--find="}).exitcode, 64);
+}
+
+// Names as people type them, in UTF-8 whatever the locale and whether or not the console shows
+// UTF-8: --name matches every letter of the code page in either case, --find a part of a name in
+// either case and without its accents.
+TEST(Sarnet, NamesAsPeopleTypeThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows gives the command line in its ANSI code page, not the UTF-8 this test types";
+#endif
+    std::vector<storeduser> users = {bare("ANNA ROOK"),
+                                     bare("Anna rook"),
+                                     bare("ANNA ROOKS"),
+                                     bare("J\x81RGEN"),
+                                     bare("AGNETA NU\xA5"
+                                          "EZ"),
+                                     bare("\x90LISE \x8E"
+                                          "BERG"),
+                                     bare("REN\x82"
+                                          "E \xA4U\x94"),
+                                     bare("\xE0\xE1\xE3 ORTEGA")};
+    tempdir dir;
+    dir.write("USER.BBS", invent::buildfile(users, 12));
+    const struct {
+        std::vector<std::string> args;
+        std::vector<int> shown;
+    } cases[] = {
+        {{"--name=anna ROOK"}, {0, 1}},
+        {{"--name=J\u00dcRGEN"}, {3}},
+        {{"--name=j\u00fcrgen"}, {3}},
+        {{"--utf8", "--name=J\u00fcRGEN"}, {3}},
+        {{"--name=J\x81RGEN"}, {}},  // the code page's byte is no UTF-8
+        {{"--name=agneta nu\u00f1ez"}, {4}},
+        {{"--name=AGNETA NU\u00d1EZ"}, {4}},
+        {{"--name=AGNETA NUNEZ"}, {}},  // a name is matched with its accents
+        {{"--name=\u00e9lise \u00e4berg"}, {5}},
+        {{"--name=REN\u00c9E \u00d1U\u00d6"}, {6}},
+        {{"--name=\u0391\u00df\u03a0 ortega"}, {7}},  // Greek in either case; ß is itself
+        {{"--find=rook"}, {0, 1, 2}},
+        {{"--find=NUNEZ"}, {4}},
+        {{"--find=nu\u00f1"}, {4}},
+        {{"--find=elise aberg"}, {5}},
+        {{"--find=\u00dcRG"}, {3}},
+        {{"--find=renee nuo"}, {6}},
+        {{"--find=E"}, {3, 4, 5, 6, 7}},
+        {{"--find=ZZ"}, {}},
+    };
+    for (const auto& c : cases) {
+        runoptions options;
+        options.args = c.args;
+        options.environment = {{"LC_ALL", "C"}};
+        const runresult r = vorntest::runbuilt(SARNET_PATH, dir, options);
+        std::vector<int> shown;
+        for (std::size_t at = 0; (at = r.out.find("User Number: ", at)) != std::string::npos; at += 13)
+            shown.push_back(std::stoi(r.out.substr(at + 13)));
+        EXPECT_EQ(shown, c.shown) << c.args.back();
+        EXPECT_EQ(r.exitcode, c.shown.empty() ? 1 : 0) << c.args.back();
+    }
 }
 
 }  // namespace

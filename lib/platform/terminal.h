@@ -21,8 +21,9 @@ namespace vorn {
 // Whether the user's locale (LC_ALL, LC_CTYPE or LANG, the first that is set) writes UTF-8.
 [[nodiscard]] bool utf8locale();
 
-// A text of the command line, in the encoding the system gives it in, as UTF-8: as it is in a
-// UTF-8 locale, each byte past ASCII as U+FFFD in another; on Windows, from the ANSI code page.
+// A text of the command line, in the encoding the system gives it in, as UTF-8: on POSIX
+// systems its well-formed UTF-8 as it is and any other byte as U+FFFD; on Windows, from the ANSI
+// code page.
 [[nodiscard]] std::string argumentutf8(std::string_view text);
 
 }  // namespace vorn

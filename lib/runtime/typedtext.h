@@ -11,5 +11,7 @@ namespace vorn {
 // An argument in code page 437: each character of it the code page has as its byte, any other
 // as "?" (see base/codepage.h).
 [[nodiscard]] std::string typedincodepage(std::string_view argument);
+// An argument as UTF-8, whatever the system's encoding of the command line.
+[[nodiscard]] std::string typedutf8(std::string_view argument);
 
 }  // namespace vorn

@@ -93,6 +93,11 @@ def row(u):
             str(u["up"]), str(u["down"])]
 
 
+def plain(text):
+    """A text as the page's filter matches it: case and accents aside."""
+    return "".join(c for c in unicodedata.normalize("NFD", text) if not 0x300 <= ord(c) <= 0x36F).lower()
+
+
 def namekey(name):
     """A name as people sort it, roughly as a browser's collator does: accents and case aside."""
     plain = "".join(c for c in unicodedata.normalize("NFD", name) if not unicodedata.combining(c))
@@ -132,7 +137,13 @@ def main():
             with open(page, encoding="utf-8") as f:
                 html = f.read()
             users, figures, charts, top = expected(data)
-            filtertext = users[1]["name"][:8].strip() or "A"
+            # Typed without its accents where the board has an accented name, as people type it.
+            accented = [u["name"] for u in users[1:] if plain(u["name"]) != u["name"].lower()]
+            if accented:  # the letters about the first accent, without it
+                at = next(i for i, c in enumerate(accented[0]) if plain(c) != c.lower())
+                filtertext = plain(accented[0])[max(0, at - 3):at + 4].strip() or "A"
+            else:
+                filtertext = users[1]["name"][:8].strip() or "A"
             real = what == "a board of 5,000 users"
             flags = ["--layout", "--axe", "--print=" + os.path.join(work, "page.pdf")] if real else []
             if real and shots:
@@ -146,8 +157,8 @@ def main():
             seen = json.loads(run.stdout)
             bycalls = sorted(users, key=lambda u: (-u["times"], -u["number"]))
             bylogon = sorted(users, key=lambda u: (u["logon"], u["number"]), reverse=True)
-            low = filtertext.lower()
-            filtered = [u for u in users if low in (u["name"] + "\n" + u["alias"] + "\n" + u["city"]).lower()]
+            low = plain(filtertext)
+            filtered = [u for u in users if low in plain(u["name"] + "\n" + u["alias"] + "\n" + u["city"])]
             checks = [
                 ("no console error", seen["errors"], []),
                 ("no request", seen["requests"], []),
@@ -167,6 +178,7 @@ def main():
                 ("sorted by last logon", seen["bylogon"], [row(u) for u in bylogon[:5]]),
                 ("sorted by name, shown", seen["bynamesort"], [["Name", "ascending"]]),
                 ("filtered by %r" % filtertext, seen["filtered"], [row(u) for u in filtered[:5]]),
+                ("some filtered", len(seen["filtered"]) > 0, True),
             ]
             if real:
                 # Names as people sort them: the first page is the board's first hundred names so.

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/namematch.h"
 #include "base/numbertext.h"
 #include "common/userfileuse.h"
 #include "common/userscan.h"
+#include "runtime/typedtext.h"
 #include "vornuser/unpack.h"
 #include "vornuser/vornuser.h"
 
@@ -86,8 +88,12 @@ void sayhowmany(const runsettings& run) {
 }
 
 bool checkline(sarnetrun& line, usageproblem& problem) {
-    if (line.operand && line.name) {
-        problem = "give NUMBER or --name, not both";
+    if ((line.operand ? 1 : 0) + (line.name ? 1 : 0) + (line.find ? 1 : 0) > 1) {
+        problem = "give one of NUMBER, --name and --find";
+        return false;
+    }
+    if (line.find && *line.find == '\0') {
+        problem = "--find needs a part of a name to look for";
         return false;
     }
     // The operand is read as the same text typed at the prompt would be; a blank one, which
@@ -101,26 +107,14 @@ bool checkline(sarnetrun& line, usageproblem& problem) {
     return false;
 }
 
-// Letters A-Z in either case are one letter; every other byte is itself.
-bool samebutcase(std::string_view a, std::string_view b) {
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
-// Shows every user whose name, as the console shows it, is name but for the case of A-Z, each
-// after its number; 1 and a line on standard error when there is none.
-int showbyname(console& con, const sarnetrun& run, std::string_view name) {
+// Shows every user whose name matches, each after its number; 1 and a line on standard error
+// when there is none (absent: "no user is named NAME").
+template <typename Matches>
+int showmatching(console& con, const sarnetrun& run, Matches&& matches, std::string_view absent,
+                 std::string_view typed) {
     usertype user;
-    const textform form = con.form();
     const scanresult result = scanusers(
-        con,
-        [&](recordbytes record) {
-            std::array<char, formwidth(userbuf::name.size)> shown;
-            spanwriter out(shown);
-            mustfit(putinform(out, unpackname(record).view(), form));
-            return samebutcase(out.written(), name);
-        },
+        con, [&](recordbytes record) { return matches(unpackname(record).view()); },
         [&](std::uint16_t number, recordbytes record) {
             unpackuser(record, user);
             con.writeln();
@@ -131,20 +125,45 @@ int showbyname(console& con, const sarnetrun& run, std::string_view name) {
     stoporwarnunread(run, result.fault);
     if (result.reported > 0) return 0;
     if (run.diag) {
-        // No stored name is longer than 36 characters, or three times that shown.
-        string255 words("no user is named ");
-        words.append(name);
+        std::string words(absent);
+        words.append(typed);
         run.diag->say(userfilepath(), words);
     }
     return notfound_exit_code;
 }
 
+// The users named name, typed in the locale's encoding, but for the case of any letter.
+int showbyname(console& con, const sarnetrun& run, std::string_view name) {
+    const std::u32string wanted = typednamekey(typedutf8(name), namefold::caseonly);
+    return showmatching(
+        con, run, [&](std::string_view stored) { return storednamekey(stored, namefold::caseonly) == wanted; },
+        "no user is named ", name);
+}
+
+// The users whose name holds text, but for case and accents.
+int showbypart(console& con, const sarnetrun& run, std::string_view text) {
+    const std::u32string wanted = typednamekey(typedutf8(text), namefold::caseandaccents);
+    return showmatching(
+        con, run,
+        [&](std::string_view stored) {
+            return storednamekey(stored, namefold::caseandaccents).find(wanted) != std::u32string::npos;
+        },
+        "no user's name holds ", text);
+}
+
 constexpr option<sarnetrun> options[] = {
     fileoption<sarnetrun>,
     {{'\0', "name", "NAME"},
-     "show every user named NAME (A-Z in either case), each\nwith the user's number",
+     "show every user named NAME, any letter in either case, each with the user's number",
      [](sarnetrun& run, const char* value, usageproblem&) {
          run.name = value;
+         run.answered = true;
+         return true;
+     }},
+    {{'\0', "find", "TEXT"},
+     "show every user whose name holds TEXT, case and accents aside, each with the user's number",
+     [](sarnetrun& run, const char* value, usageproblem&) {
+         run.find = value;
          run.answered = true;
          return true;
      }},
@@ -166,9 +185,9 @@ const programdef<sarnetrun> sarnetprogram = {
         "at most 32 characters; its low 16 bits are the user number, so -1 is user 65535\n"
         "(give it after --: sarnet -- -1).\n",
         "Exit status: 0 when the record was shown, 1 when it could not be read (or, with\n"
-        "--name, no user is named so), 64 for a command line it does not take, 141 when\n"
-        "the reader of its output went away, 255 after Ctrl-C, else the run-time error\n"
-        "number (see sarnet(1)).\n",
+        "--name or --find, no user matches), 64 for a command line it does not take,\n"
+        "141 when the reader of its output went away, 255 after Ctrl-C, else the\n"
+        "run-time error number (see sarnet(1)).\n",
         breakecho::silent,
     },
     options,
@@ -180,10 +199,10 @@ const programdef<sarnetrun> sarnetprogram = {
 int sarnet(console& con, const sarnetrun& run) {
     startuserfile(run);
     con.writeln();
-    if (run.name) {
+    if (run.name || run.find) {
         con.writeln();
         con.writeln();
-        return showbyname(con, run, run.name);
+        return run.name ? showbyname(con, run, run.name) : showbypart(con, run, run.find);
     }
     std::int32_t number = 0;
     if (run.operand) {

@@ -11,6 +11,7 @@ namespace vorn {
 // The settings of one run: those of every program, and sarnet's own.
 struct sarnetrun : runsettings {
     const char* name = nullptr;  // --name: the users to show by name
+    const char* find = nullptr;  // --find: the users to show by a part of their name
     std::int32_t number = 0;     // the number the operand names
 };
 

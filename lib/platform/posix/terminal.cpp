@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "base/utf8.h"
 #include "platform/common/native.h"
 
 namespace vorn {
@@ -67,15 +68,14 @@ bool utf8locale() {
     return false;
 }
 
+// A command line has no encoding of its own here: what a terminal, a script or a crontab gives
+// is UTF-8 nearly always. Its well-formed UTF-8 is taken as that; any other byte as U+FFFD.
 std::string argumentutf8(std::string_view text) {
-    if (utf8locale()) return std::string(text);
     std::string utf8;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += "\xEF\xBF\xBD";
-        }
+    while (!text.empty()) {
+        const utf8char c = frontchar(text);
+        utf8 += c.wellformed ? text.substr(0, c.length) : "\xEF\xBF\xBD";
+        text.remove_prefix(c.length);
     }
     return utf8;
 }

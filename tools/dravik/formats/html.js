@@ -92,12 +92,14 @@
   headers.forEach(function (th) {
     th.querySelector("button").addEventListener("click", function () { sort(th); });
   });
+  // A text as the filter matches it: case and accents aside, so that "nunez" finds NUÑEZ.
+  function plain(t) { return t.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase(); }
+  var plains = null;
   filter.addEventListener("input", function () {
     prepare();
-    text = filter.value.toLowerCase();
-    rows = data.rows.filter(function (r) {
-      return !text || (r[at.name] + "\n" + r[at.alias] + "\n" + r[at.city]).toLowerCase().indexOf(text) >= 0;
-    }).sort(compare);
+    text = plain(filter.value);
+    if (!plains) plains = data.rows.map(function (r) { return plain(r[at.name] + "\n" + r[at.alias] + "\n" + r[at.city]); });
+    rows = data.rows.filter(function (r, i) { return !text || plains[i].indexOf(text) >= 0; }).sort(compare);
     first = 0;
     show();
   });
