@@ -145,8 +145,15 @@ TEST(CommandLine, WhatItDoesNotTake) {
         {{"-Fhtml", "--title=Board"}, "dravik", "--list, --lines and --title are for -F bulletin"},
         {{"--wait=-1"}, "dravik", "'-1' is not a time: give seconds, 0 to 3600"},
         {{"--wait=3601"}, "dravik", "'3601' is not a time: give seconds, 0 to 3600"},
-        {{"--least=0"}, "dravik", "'0' is not a number of users: give 1 to 65536"},
-        {{"--least=65537", "all"}, "dravik", "'65537' is not a number of users: give 1 to 65536"},
+        {{"--least=0"}, "dravik", "'0' is not a number of users: give 1 to 65536, or a share, 1% to 100%"},
+        {{"--least=65537", "all"},
+         "dravik",
+         "'65537' is not a number of users: give 1 to 65536, or a share, 1% to 100%"},
+        {{"--least=0%", "all"}, "dravik", "'0%' is not a share: give 1% to 100%"},
+        {{"--least=50%%", "all"}, "dravik", "'50%%' is not a share: give 1% to 100%"},
+        {{"-Fhtml", "--least=50%", "all"},
+         "dravik",
+         "--least=P% counts the users of the last export of -F csv, -F jsonl and -F sql"},
     };
     for (const Case& c : cases) {
         const auto refused = refusal(c.program, c.words);

@@ -284,6 +284,67 @@ TEST(Replacement, LeastKeepsTheLastExportAgainstASmallerBoard) {
     }
 }
 
+// --least=P% guards the export with a share of the users the last export holds, counted back
+// from it (names that hold line ends, quotes and "INSERT INTO" are no rows), for the formats
+// whose rows can be counted; with no last export it passes, and one that cannot be read keeps it.
+TEST(Replacement, LeastAsAShareOfTheLastExport) {
+    std::vector<invent::storeduser> users(200);
+    for (std::size_t n = 0; n < users.size(); ++n) {
+        users[n].name = n % 10 ? "USER " + std::to_string(n) : "A\r\nB\"C'D\nINSERT INTO \"users\" VALUES (1);\n";
+        users[n].city = "X\nINSERT INTO x";
+        users[n].xkeys = invent::keyset(n < 150 ? (n < 75 ? "AB" : "A") : "C");
+    }
+    for (const char* format : {"csv", "jsonl", "sql"}) {
+        SCOPED_TRACE(format);
+        tempdir dir;
+        dir.write("USER.BBS", invent::buildfile(users, 12));
+        const auto least = [&](const std::string& share, const char* key) {
+            return run(vorntest::dravik, dir, {"-q", "-F", format, "--least=" + share, "-o", "out", key});
+        };
+        // No last export: the guard passes.
+        EXPECT_EQ(least("100%", "C").exitcode, 0);
+        ASSERT_EQ(run(vorntest::dravik, dir, {"-q", "-F", format, "-o", "out", "all"}).exitcode, 0);
+        const auto all = dir.read("out");
+        // 150 of the 200: under 76 %, at 75 %.
+        const runresult refused = least("76%", "A");
+        EXPECT_EQ(refused.exitcode, 65);
+        EXPECT_EQ(refused.err,
+                  "dravik: out: 150 users would be exported, fewer than 76% of the last export's 200: the last export "
+                  "stays" +
+                      nl);
+        EXPECT_TRUE(dir.read("out") == all);
+        EXPECT_EQ(least("75%", "A").exitcode, 0);
+        // 75 of those 150 at 50 %; and the users counted as the last export holds them now.
+        EXPECT_EQ(least("50%", "B").exitcode, 0);
+        const runresult fewer = least("100%", "A");
+        EXPECT_EQ(fewer.exitcode, 0) << fewer.err;
+        EXPECT_NE(least("100%", "B").err.find("fewer than 100% of the last export's 150"), std::string::npos);
+#ifndef _WIN32
+        // A last export that cannot be read is kept: the run cannot take its place (the folder
+        // another's, where the tests run as root, and its unprivileged runner reads nothing).
+        const auto last = dir.read("out");
+        fs::permissions(fs::path(dir.path()) / "out", fs::perms::none);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+        }
+        const runresult unread = run(vorntest::dravik, dir, {"-q", "-F", format, "--least=1%", "-o", "out", "A"}, true);
+        if (unread.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+        EXPECT_EQ(unread.exitcode, 5) << unread.err;
+        EXPECT_NE(unread.err.find("dravik: out: Permission denied"), std::string::npos) << unread.err;
+        fs::permissions(fs::path(dir.path()) / "out", fs::perms::owner_read);
+        EXPECT_TRUE(dir.read("out") == last);
+#endif
+    }
+    // A format whose users cannot be counted back is told so.
+    tempdir dir;
+    const runresult r = run(vorntest::dravik, dir, {"-q", "-F", "xlsx", "--least=50%", "all"});
+    EXPECT_EQ(r.exitcode, 64);
+    EXPECT_NE(r.err.find("--least=P% counts the users of the last export of -F csv, -F jsonl and -F sql"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(run(vorntest::dravik, dir, {"-q", "--least=101%", "all"}).err.find("'101%' is not a share"), 8u);
+}
+
 TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need privileges on Windows, and it keeps no POSIX permission bits";

@@ -167,6 +167,7 @@ int runconsoleprogram(std::span<const char* const> args, const programinfo& info
     const diagnostics diag(info.name, standarderror());
     run.diag = &diag;
     run.exports = &osoutputfiles();
+    run.reads = &osinputfiles();
     return runmainblock(
         con, info.echo,
         [&] {

@@ -8,6 +8,7 @@
 
 #include "base/textform.h"
 #include "cli/commandline.h"
+#include "io/inputfiles.h"
 #include "io/outputfiles.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
@@ -40,6 +41,7 @@ struct runsettings {
     bool tostandardoutput() const { return output && std::string_view(output) == "-"; }
     const diagnostics* diag = nullptr;  // where the program says in words what it could not do
     outputfiles* exports = nullptr;     // where exports are created: the disk, or a test's files
+    inputfiles* reads = nullptr;        // where a last export is read back: the disk, or none
     // The form of the board's texts on standard output, for an export written there; set
     // before the program's checkline.
     textform standardoutputform = textform::stored;

@@ -73,9 +73,20 @@ bool takewait(dravikrun& run, const char* value, usageproblem& problem) {
     return true;
 }
 
+// --least=USERS, or --least=P% of the last export's users.
 bool takeleast(dravikrun& run, const char* value, usageproblem& problem) {
+    std::string_view text(value);
+    if (text.ends_with('%')) {
+        const std::string share(text.substr(0, text.size() - 1));
+        if (!wholenumber(share.c_str(), 100, run.leastshare) || run.leastshare == 0) {
+            problemtext(problem).ours("'").theirs(value).ours("' is not a share: give 1% to 100%");
+            return false;
+        }
+        return true;
+    }
     if (!wholenumber(value, 65536, run.least) || run.least == 0) {
-        problemtext(problem).ours("'").theirs(value).ours("' is not a number of users: give 1 to 65536");
+        problemtext(problem).ours("'").theirs(value).ours(
+            "' is not a number of users: give 1 to 65536, or a share, 1% to 100%");
         return false;
     }
     return true;
@@ -127,7 +138,8 @@ const option<dravikrun> options[] = {
      "how long a run with KEY tries again while the board\nrewrites the user file (default: 5)",
      takewait},
     {{'\0', "least", "USERS"},
-     "with KEY, replace the export only when it holds at\nleast USERS users; else end with status 65",
+     "with KEY, replace the export only when it holds at least USERS users, or with P% at least P percent of the "
+     "users the last export holds; else end with status 65",
      takeleast},
     {{'\0', "list", "LIST"},
      "the list of -F bulletin: callers (the most calls, the default), uploaders or "
@@ -164,6 +176,12 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
         listformats(text, "-F ", " and ", [](const exportformat& format) { return format.takesscreen; });
         return false;
     }
+    if (run.leastshare > 0 && run.format->rows == rowcount::none) {
+        problemtext text(problem);
+        text.ours("--least=P% counts the users of the last export of ");
+        listformats(text, "-F ", " and ", [](const exportformat& format) { return format.rows != rowcount::none; });
+        return false;
+    }
     if (run.datesgiven && !run.format->takesdates) {
         problemtext text(problem);
         text.ours("--dates is for ");
@@ -177,7 +195,7 @@ bool optionsdone(const dravikrun& run, usageproblem& problem) {
 }
 
 bool checkline(dravikrun& run, usageproblem& problem) {
-    if (run.least > 0 && (!run.operand || run.tostandardoutput())) {
+    if ((run.least > 0 || run.leastshare > 0) && (!run.operand || run.tostandardoutput())) {
         problemtext(problem).ours(
             "--least keeps the last export of a run with KEY: give KEY, and a file rather than -o -");
         return false;

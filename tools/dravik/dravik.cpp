@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/decimal.h"
@@ -63,9 +65,38 @@ std::array<char, outputbuffersize> exportbuffer;
 // one's place only when the scan read the user file whole, or in the dialogue, which keeps
 // what it read as it always did; else it is abandoned, and the last export stays.
 // The console's empty line before the names follows the export's head in the first try only.
+// What the last export holds, for --least=P%: its users; none where there is no last export;
+// the error that kept it from being counted.
+struct lastexport {
+    std::optional<std::uint64_t> users;
+    std::error_code uncounted;
+};
+
+lastexport countlastexport(const dravikrun& run, const char* name) {
+    if (!run.reads) return {};
+    std::error_code error;
+    const inputfileptr file = run.reads->open(name, error);
+    if (!file) return error == std::errc::no_such_file_or_directory ? lastexport{} : lastexport{std::nullopt, error};
+    const std::optional<std::uint64_t> users = countusers(*file, run.format->rows);
+    if (!users) return {std::nullopt, std::make_error_code(std::errc::io_error)};
+    return {users, {}};
+}
+
 struct exportresult : scanresult {
     bool refused = false;  // the export would hold fewer users than --least asks: not replaced
+    lastexport last;       // with --least=P%
 };
+
+// Whether the export may take the last one's place: it holds at least --least's users, and at
+// least --least=P% of the users the last export holds, where there is one and it can be counted.
+bool enoughusers(const dravikrun& run, const outputtarget& target, exportresult& result) {
+    if (result.reported < run.least) return false;
+    if (run.leastshare == 0) return true;
+    result.last = countlastexport(run, target.name);
+    if (result.last.uncounted) return false;
+    return !result.last.users ||
+           std::uint64_t{result.reported} * 100 >= std::uint64_t{run.leastshare} * *result.last.users;
+}
 
 exportresult writeexport(console& con, const dravikrun& run, char key, const outputtarget& target, bool first) {
     const exportformat& format = *run.format;
@@ -89,7 +120,7 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
             con.commitln();
         });
     if (result.fault && unattended(run)) return result;
-    result.refused = target.way == outputtarget::how::replace && result.reported < run.least;
+    result.refused = target.way == outputtarget::how::replace && !enoughusers(run, target, result);
     if (result.refused) return result;
     rows.finish();
     exportfile.close();
@@ -109,14 +140,28 @@ void openunattended(const dravikrun& run, std::chrono::steady_clock::time_point 
     if (!opened) stoporwarnunopened(run);
 }
 
-// "N users would be exported, fewer than --least=M: the last export stays".
-void sayrefused(const dravikrun& run, const outputtarget& target, std::uint32_t reported) {
+// "N users would be exported, fewer than --least=M: the last export stays", or "fewer than 90% of
+// the last export's 5000", or why the last export could not be counted.
+void sayrefused(const dravikrun& run, const outputtarget& target, const exportresult& result) {
     if (!run.diag) return;
-    std::array<char, 128> words;
+    if (result.last.uncounted) {
+        std::string words = "the last export could not be counted for --least (";
+        words += result.last.uncounted.message();
+        words += "): it stays";
+        run.diag->say(target.name, words);
+        return;
+    }
+    std::array<char, 160> words;
     spanwriter out(words);
-    mustfit(out.put(decimal(reported)) && out.put(reported == 1 ? " user" : " users") &&
-            out.put(" would be exported, fewer than --least=") && out.put(decimal(run.least)) &&
-            out.put(": the last export stays"));
+    mustfit(out.put(decimal(result.reported)) && out.put(result.reported == 1 ? " user" : " users") &&
+            out.put(" would be exported, fewer than "));
+    if (result.reported < run.least) {
+        mustfit(out.put("--least=") && out.put(decimal(run.least)));
+    } else {
+        mustfit(out.put(decimal(run.leastshare)) && out.put("% of the last export's ") &&
+                out.put(decimal(*result.last.users)));
+    }
+    mustfit(out.put(": the last export stays"));
     run.diag->say(target.name, out.written());
 }
 
@@ -172,7 +217,7 @@ int dravik(console& con, const dravikrun& run) {
     reportscan(run, result);
     writecounts(con, result);
     if (result.refused) {
-        sayrefused(run, target, result.reported);
+        sayrefused(run, target, result);
         return refused_exit_code;
     }
     return 0;

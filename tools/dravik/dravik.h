@@ -23,10 +23,11 @@ struct dravikrun : runsettings {
     std::optional<char> key;                              // the key the operand names (NUL: all users)
     std::chrono::seconds wait{5};                         // --wait: how long a run that asks nothing tries
     std::uint32_t least = 0;                              // --least: the fewest users an export replaced holds
-    bulletinlist list = bulletinlist::callers;            // --list
-    std::size_t lines = 24;                               // --lines
-    std::string title;                                    // --title, in the board's code page
-    bool screengiven = false;                             // whether --list, --lines or --title was given
+    std::uint32_t leastshare = 0;               // --least=P%: the least share of the last export's users, in percent
+    bulletinlist list = bulletinlist::callers;  // --list
+    std::size_t lines = 24;                     // --lines
+    std::string title;                          // --title, in the board's code page
+    bool screengiven = false;                   // whether --list, --lines or --title was given
     // The form of the board's texts in the export's file where that is a terminal by its name
     // (/dev/tty, /dev/stdout): made safe for it, as on standard output; set by the checks of the
     // command line.

@@ -13,6 +13,7 @@
 
 #include "base/spanwriter.h"
 #include "base/textform.h"
+#include "dravik/formats/usercount.h"
 #include "runtime/textfile.h"
 #include "vornuser/storeduser.h"
 
@@ -98,6 +99,7 @@ struct exportformat {
     bool takesdates;                // whether it takes --dates
     bool takesansi;                 // whether it takes --ansi
     bool takesscreen;               // whether it takes --list, --lines and --title
+    rowcount rows;                  // how its users are counted back, for --least=P%
     bool forterminal;               // whether it may go to standard output on a terminal
     // Whether the dialogue's file takes the last one's place whole when it is complete, as every
     // export named with -o does; else it is written in place.
