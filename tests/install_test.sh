@@ -73,14 +73,16 @@ fi
 for doc in README.md copyright changelog.gz examples/vorn-export.service examples/vorn-export.timer; do
   [ -f "$work/prefix/share/doc/vorn-tools/$doc" ] || fail "share/doc/vorn-tools/$doc not installed"
 done
-# The systemd examples as systemd reads them, the program and its page those just installed.
+# The systemd examples as installed, as systemd reads them: the service names the program this
+# install put in bin/ (the page found where it put the pages), and runs as an unprivileged user
+# of systemd's making that writes only its own folder.
+unit="$work/prefix/share/doc/vorn-tools/examples/vorn-export.service"
+grep -q "^ExecStart=$work/prefix/bin/dravik " "$unit" || fail "the service runs no dravik of this install: $(grep ExecStart "$unit")"
+grep -q "^DynamicUser=yes$" "$unit" || fail "the service does not run as an unprivileged user"
+grep -q "^StateDirectory=vorn-export$" "$unit" || fail "the service writes no folder of its own"
 if command -v systemd-analyze >/dev/null; then
-  mkdir -p "$work/units"
-  sed "s|/usr/bin/dravik|$work/prefix/bin/dravik|" "$work/prefix/share/doc/vorn-tools/examples/vorn-export.service" \
-    > "$work/units/vorn-export.service"
-  cp "$work/prefix/share/doc/vorn-tools/examples/vorn-export.timer" "$work/units/"
-  verified=$(MANPATH="$work/prefix/share/man" systemd-analyze verify "$work/units/vorn-export.service" \
-             "$work/units/vorn-export.timer" 2>&1) || fail "systemd-analyze verify: $verified"
+  verified=$(MANPATH="$work/prefix/share/man" systemd-analyze verify "$unit" \
+             "$work/prefix/share/doc/vorn-tools/examples/vorn-export.timer" 2>&1) || fail "systemd-analyze verify: $verified"
 else
   echo "SKIPPED systemd-analyze verify: systemd is not installed here"
 fi
@@ -94,7 +96,7 @@ else
   for path in usr/bin/sarnet usr/bin/pellom usr/bin/dravik usr/share/man/man1/sarnet.1.gz \
               usr/share/man/man1/pellom.1.gz usr/share/man/man1/dravik.1.gz usr/share/doc/vorn-tools/copyright \
               usr/share/doc/vorn-tools/changelog.gz usr/share/doc/vorn-tools/README.md \
-              usr/share/doc/vorn-tools/examples/vorn-export.timer \
+              usr/share/doc/vorn-tools/examples/vorn-export.timer usr/share/doc/vorn-tools/examples/vorn-export.service \
               usr/share/bash-completion/completions/dravik usr/share/lintian/overrides/vorn-tools; do
     echo "$contents" | grep -q "\./$path\$" || fail "the package lacks $path"
   done
