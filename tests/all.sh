@@ -14,7 +14,7 @@ packages=(
   mandoc groff-base man-db lintian
   g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static
   g++-mingw-w64-x86-64-posix wine wine64
-  python3 python3-pandas python3-openpyxl python3-xlsxwriter python3-pyte libreoffice-calc-nogui sqlite3 jq postgresql chromium
+  python3 python3-pandas python3-openpyxl python3-xlsxwriter python3-pyte python3-pdfminer libreoffice-calc-nogui sqlite3 jq postgresql chromium
 )
 # The browser test drives Chromium with puppeteer-core under Node.js: Debian's, where the machine
 # has none of its own.

@@ -5,7 +5,8 @@
 // name and filtered by a text, and the milliseconds from the start of the load to a usable page.
 // With --layout, the page at 390, 768 and 1280 CSS pixels wide (and dark): how far it scrolls
 // across, where the charts end and the smallest text; with --axe, axe-core's violations, light
-// and dark; with --print, the page printed to PDF: its rows in print and its pages; with
+// and dark; with --print, the page printed to PDF on A4 and Letter (PDF less its .pdf, then
+// -A4.pdf and -Letter.pdf): its rows in print and its pages; with
 // --shots=DIR, screenshots there; with --usable, the milliseconds to a usable page alone.
 // usage: node drive.js PAGE FILTER CHROMIUM [--layout] [--axe] [--print=PDF] [--shots=DIR] [--usable]
 "use strict";
@@ -147,7 +148,11 @@ async function main() {
         note: document.getElementById("printed").textContent,
         headrepeats: getComputedStyle(document.getElementById("head")).display,
       }));
-      await tab.pdf({path: pdf, format: "A4", printBackground: true, timeout: 300000});
+      // On the two papers people print on, in the page's own orientation (its @page rule).
+      for (const paper of ["A4", "Letter"]) {
+        await tab.pdf({path: pdf.replace(/\.pdf$/, "-" + paper + ".pdf"), format: paper, preferCSSPageSize: true,
+                       printBackground: true, timeout: 300000});
+      }
       await tab.emulateMediaType("screen");
       await tab.waitForFunction(() => document.getElementById("printed").textContent === "", {timeout: 120000});
       seen.afterprint = await tab.evaluate(() => document.querySelectorAll("#rows tr").length);

@@ -98,6 +98,48 @@ def plain(text):
     return "".join(c for c in unicodedata.normalize("NFD", text) if not 0x300 <= ord(c) <= 0x36F).lower()
 
 
+COLUMNS = ["Number", "Name", "Alias", "City", "Calls", "Level", "Last logon", "Keys", "Uploads", "Downloads"]
+
+
+def printout(pdf):
+    """What a printed page holds, read by pdfminer: its pages, how many are landscape, the
+    smallest text in points, the characters past the paper's edges, the pages of the users' table
+    that lack a column's title, and the pages that end in a heading. None without pdfminer."""
+    try:
+        from pdfminer.high_level import extract_pages
+        from pdfminer.layout import LTChar, LTTextContainer
+    except ImportError:
+        return None
+    got = {"pages": 0, "landscape": 0, "smallest": 99.0, "off": 0, "untitled": [], "lonely": []}
+    intable = False
+
+    def chars(element):
+        if isinstance(element, LTChar):
+            yield element
+        elif hasattr(element, "__iter__"):
+            for child in element:
+                yield from chars(child)
+
+    for number, page in enumerate(extract_pages(pdf), 1):
+        got["pages"] += 1
+        got["landscape"] += 1 if page.width > page.height else 0
+        for c in chars(page):
+            if c.get_text().strip():
+                got["smallest"] = min(got["smallest"], c.size)
+                got["off"] += 1 if c.x0 < 0 or c.x1 > page.width or c.y0 < 0 or c.y1 > page.height else 0
+        lines = [t.get_text().strip() for t in page if isinstance(t, LTTextContainer) and t.get_text().strip()]
+        text = "\n".join(lines)
+        intable = intable or "All users" in text
+        if intable and any(title not in text for title in COLUMNS):
+            got["untitled"].append(number)
+        # The lowest text of the page a heading of a section: it belongs on the next page.
+        boxes = sorted((t for t in page if isinstance(t, LTTextContainer) and t.get_text().strip()),
+                       key=lambda t: t.y0)
+        if boxes and boxes[0].get_text().strip() in ("Charts", "Top callers", "All users"):
+            got["lonely"].append(number)
+    return got
+
+
 def namekey(name):
     """A name as people sort it, roughly as a browser's collator does: accents and case aside."""
     plain = "".join(c for c in unicodedata.normalize("NFD", name) if not unicodedata.combining(c))
@@ -197,17 +239,29 @@ def main():
                 checks.append(("printed: the head on every page", seen["print"]["headrepeats"], "table-header-group"))
                 checks.append(("printed: said so", seen["print"]["note"], "all %d users chosen printed" % len(users)))
                 checks.append(("the first page again after printing", seen["afterprint"], 100))
-                with open(os.path.join(work, "page.pdf"), "rb") as f:
-                    pdf = f.read()
-                pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
-                checks.append(("a PDF of many pages", pages > 20, True))
+                papers = {}
+                for paper in ("A4", "Letter"):
+                    papers[paper] = printout(os.path.join(work, "page-%s.pdf" % paper))
+                    if papers[paper] is None:
+                        print("SKIPPED the printout on %s: python3-pdfminer, which reads the PDF, is not installed" % paper)
+                        continue
+                    got = papers[paper]
+                    checks.append(("printed on %s: many pages" % paper, got["pages"] > 20, True))
+                    checks.append(("printed on %s: landscape" % paper, got["landscape"], got["pages"]))
+                    checks.append(("printed on %s: no text under 7 pt" % paper, got["smallest"] >= 7, True))
+                    checks.append(("printed on %s: nothing off the paper" % paper, got["off"], 0))
+                    checks.append(("printed on %s: every column's title on every page of the table" % paper,
+                                   got["untitled"], []))
+                    checks.append(("printed on %s: no heading alone at a page's foot" % paper, got["lonely"], []))
+                pages = ", ".join("%s %d pages, text %.1f pt at least" % (p, g["pages"], g["smallest"])
+                                  for p, g in papers.items() if g)
             bad = [(name, got, want) for name, got, want in checks if got != want]
             for name, got, want in bad[:8]:
                 print("FAIL %s, %s:\n  got  %r\n  want %r" % (what, name, str(got)[:600], str(want)[:600]))
             failures += 1 if bad else 0
             print("%s %s: %d users, %d bytes, usable after %d ms in Chromium%s" %
                   ("ok  " if not bad else "FAIL", what, len(users), len(html.encode()), seen["usable_ms"],
-                   "; printed on %d pages" % pages if real else ""))
+                   "; printed: " + pages if real else ""))
         finally:
             shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0

@@ -290,6 +290,8 @@ def main():
                 run = subprocess.run(command, cwd=work, env=env, capture_output=True)
             out = run.stdout.decode("utf-8", errors="replace")
             ok = run.returncode == 0 and (expect is None or expect(out))
+            # psql says nothing on a load that goes well, not even a NOTICE.
+            ok = ok and not (re.search(r"\bpsql\b", code) and run.stderr)
             print("%s %s" % ("ok  " if ok else "FAIL", what))
             if not ok:
                 failed += 1

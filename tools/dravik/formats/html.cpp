@@ -428,11 +428,15 @@ void htmlrun::finish() {
                                     numberword(counts.users)
                               : std::string("no user of 0"),
                  "</span></div>");
+    // Each title twice: on its sort button, and as data-title, which the print style shows in
+    // the button's place, since a browser repeats on each printed page no table head that holds
+    // a button.
     std::string head = "<tr>";
     for (std::size_t c = 0; c < tablecolumns.size(); ++c) {
         head += std::string("<th scope=\"col\"") + (tablecolumns[c].numeric ? " class=\"n\"" : "") + " data-column=\"" +
-                std::string(tablecolumns[c].column) + "\" aria-sort=\"" + (c == 0 ? "ascending" : "none") +
-                "\"><button type=\"button\">" + std::string(tablecolumns[c].title) + "</button></th>";
+                std::string(tablecolumns[c].column) + "\" data-title=\"" + std::string(tablecolumns[c].title) +
+                "\" aria-sort=\"" + (c == 0 ? "ascending" : "none") + "\"><button type=\"button\">" +
+                std::string(tablecolumns[c].title) + "</button></th>";
     }
     file.writeln("<div class=\"scroll\" role=\"region\" aria-labelledby=\"all-title\"><table id=\"table\">",
                  "<thead id=\"head\">", head, "</tr></thead><tbody id=\"rows\">");

@@ -119,6 +119,7 @@
     var last = Math.min(rows.length, limit);
     render(0, last);
     printed.textContent = last < rows.length ? last + " of " + rows.length + " users printed: filter to print the others"
+                                             : rows.length === 1 ? "the 1 user chosen printed"
                                              : "all " + rows.length + " users chosen printed";
   }
   function unprinted() {
