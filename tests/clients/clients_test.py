@@ -212,6 +212,7 @@ def checkxlsx(dravik, workdir, data, check):
         check.equal(got, want[n], "user %d" % n)
     check.equal(count, len(want), "rows")
     checklibreoffice(path, workdir, want, check)
+    checksheetprinted(dravik, workdir, check)
 
 
 # The widest value of each column, in characters: a column of the sheet is as wide as its name or
@@ -252,8 +253,10 @@ def xlsxreference(data, path):
                 sheet.write_string(row, column, value)
     sheet.autofilter(0, 0, len(rows), len(vornfile.COLUMNS) - 1)
     sheet.set_landscape()
-    sheet.fit_to_pages(1, 0)
+    sheet.set_print_scale(65)
     sheet.repeat_rows(0)
+    sheet.repeat_columns(0, 1)
+    sheet.print_across()
     book.close()
 
 
@@ -321,6 +324,55 @@ def checklibreoffice(path, workdir, want, check):
     for n, (row, w) in enumerate(zip(rows[1:], want)):
         row += [""] * (len(w) - len(row))
         check.equal(row, [shown(v) for v in w], "LibreOffice: user %d" % n)
+
+
+def checksheetprinted(dravik, workdir, check):
+    """The sheet of 300 users printed by LibreOffice to PDF with its own print settings, read back
+    by pdfminer: every page landscape, its text 7 points or more, and the header row and the
+    number and name columns on every page."""
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    try:
+        from pdfminer.high_level import extract_pages
+        from pdfminer.layout import LTChar, LTTextContainer
+    except ImportError:
+        print("SKIPPED the sheet printed: python3-pdfminer, which reads the PDF, is not installed")
+        return
+    if not office:
+        skip("LibreOffice is not installed here")
+    folder = os.path.join(workdir, "printed")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "USER.BBS"), "wb") as f:
+        f.write(vornfile.userfile(vornfile.hostileusers(300)))
+    export(dravik, folder, "-q", "-F", "xlsx", "all")
+    profile = os.path.join(workdir, "office-profile")
+    subprocess.run([office, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", "pdf",
+                    "--outdir", folder, os.path.join(folder, "USER.XLSX")], capture_output=True, timeout=600)
+    pdf = os.path.join(folder, "USER.pdf")
+    check.equal(os.path.exists(pdf), True, "LibreOffice printed the sheet to PDF")
+    if not os.path.exists(pdf):
+        return
+
+    def chars(element):
+        if isinstance(element, LTChar):
+            yield element
+        elif hasattr(element, "__iter__"):
+            for child in element:
+                yield from chars(child)
+    pages, smallest, portrait, untitled = 0, 99.0, [], []
+    for number, page in enumerate(extract_pages(pdf), 1):
+        pages += 1
+        if page.width < page.height:
+            portrait.append(number)
+        sizes = [c.size for c in chars(page) if c.get_text().strip()]
+        smallest = min([smallest] + sizes)
+        words = set(" ".join(t.get_text() for t in page if isinstance(t, LTTextContainer)).split())
+        if not {"number", "name"} <= words:
+            untitled.append(number)
+    print("the sheet of 300 users printed by LibreOffice: %d pages, its smallest text %.1f pt" % (pages, smallest))
+    check.equal(pages > 1, True, "the sheet printed on more than one page")
+    check.equal(portrait, [], "the printed sheet's portrait pages")
+    check.equal(smallest >= 7, True, "the printed sheet's smallest text, %.1f pt, 7 pt or more" % smallest)
+    check.equal(untitled, [], "the printed sheet's pages without the header row and the name column")
 
 
 def checkpostgresql(dravik, workdir, data, check):

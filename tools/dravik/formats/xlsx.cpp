@@ -269,8 +269,7 @@ std::string range(std::uint32_t last, bool absolute) {
 constexpr std::string_view sheethead =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-    "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
 constexpr std::size_t dimensionroom = std::string_view("<dimension ref=\"A1:AP65537\"/>").size();
 constexpr std::string_view nodimension = "<!--                      -->";
 static_assert(nodimension.size() == dimensionroom);
@@ -304,7 +303,7 @@ std::string sheetviews() {
 std::string sheettail(std::uint32_t last) {
     return "</sheetData><autoFilter ref=\"" + range(last, false) +
            "\"/><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-           "footer=\"0.3\"/><pageSetup fitToHeight=\"0\" orientation=\"landscape\"/></worksheet>";
+           "footer=\"0.3\"/><pageSetup scale=\"65\" pageOrder=\"overThenDown\" orientation=\"landscape\"/></worksheet>";
 }
 
 std::string workbookxml(std::uint32_t last) {
@@ -317,7 +316,8 @@ std::string workbookxml(std::uint32_t last) {
            "r:id=\"rId1\"/></sheets><definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" "
            "hidden=\"1\">users!" +
            range(last, true) +
-           "</definedName><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">users!$1:$1</definedName>"
+           "</definedName><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">users!$A:$B,users!$1:$1"
+           "</definedName>"
            "</definedNames><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
 }
 
