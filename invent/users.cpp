@@ -176,6 +176,8 @@ storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
     const std::uint32_t kind = pick(1000);
     if (number == 0) {
         u.priv = 10;  // SYSOP
+    } else if (number == 2) {
+        u.priv = 11;  // HIDDEN: a helper the user lists leave out
     } else if (number < 3 || kind < 2) {
         u.priv = 8;  // ASSTSYSOP
     } else if (kind < 8) {
@@ -193,7 +195,11 @@ storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
     }
     u.xp_priv = u.priv;
     if (number > 0 && kind % 50 == 7) u.delflag = 1;  // a few marked deleted, not yet packed away
-    u.times = static_cast<std::uint16_t>(u.priv >= 8 ? 500 + pick(9000) : 1 + skewed(3000));
+    // The sysop and the helpers call most; a locked-out caller (TWIT) calls rarely, and holds
+    // no key but the first.
+    const bool staff = u.priv == 10 || u.priv == 11 || u.priv == 8;
+    const bool lockedout = u.priv == 65534;
+    u.times = static_cast<std::uint16_t>(staff ? 500 + pick(9000) : lockedout ? 1 + skewed(40) : 1 + skewed(3000));
     u.timeremaining = static_cast<std::uint16_t>(pick(60));
     u.help = helplevels[pick(helplevels.size())];
     u.video = static_cast<std::uint8_t>(pick(10) < 8 ? 1 : pick(3));
@@ -217,7 +223,7 @@ storeduser boarduser(std::uint32_t seed, std::uint32_t number) {
     const std::uint32_t keysa = nextrandom(r);
     const std::uint32_t keysb = nextrandom(r);
     const std::uint32_t keysc = nextrandom(r);
-    u.xkeys = u.priv >= 8 ? 0xFFFFFFFFu : keyset("1") | (keysa & keysb & keysc & 0x7FFFFFFEu);
+    u.xkeys = staff ? 0xFFFFFFFFu : lockedout ? keyset("1") : keyset("1") | (keysa & keysb & keysc & 0x7FFFFFFEu);
     u.lang = static_cast<std::uint8_t>(pick(3));
     u.def_proto = static_cast<std::uint8_t>(pick(6));
     const std::uint32_t up = skewed(20000) * (1u + u.times / 500u);

@@ -78,3 +78,33 @@ TEST(Sample, GeneratedBoardIsSpreadAsARealBoardIs) {
     EXPECT_EQ(sysops, 1u);
     EXPECT_GT(regular, 4000u);
 }
+
+// A test board is like a real one: a sysop, a hidden helper, a few locked out (TWIT) and a few
+// deleted among many callers; the staff call most, and a locked-out caller rarely, so that the
+// board's top callers are its staff and its regulars.
+TEST(Sample, ABoardHasARealBoardsKindsOfUsers) {
+    std::vector<std::uint16_t> lockedout, others;
+    std::size_t deleted = 0, hidden = 0;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> bycalls;  // calls, level
+    for (std::uint32_t n = 0; n < 5000; ++n) {
+        const invent::storeduser u = invent::boarduser(1996, n);
+        (u.priv == 65534 ? lockedout : others).push_back(u.times);
+        deleted += u.delflag != 0 ? 1 : 0;
+        hidden += u.priv == 11 ? 1 : 0;
+        bycalls.emplace_back(u.times, u.priv);
+    }
+    EXPECT_EQ(invent::boarduser(1996, 0).priv, 10);
+    EXPECT_EQ(hidden, 1u);
+    EXPECT_GT(lockedout.size(), 20u);
+    EXPECT_LT(lockedout.size(), 150u);
+    EXPECT_GT(deleted, 20u);
+    EXPECT_LT(deleted, 250u);
+    const auto median = [](std::vector<std::uint16_t> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    EXPECT_LT(median(lockedout) * 4, median(others));
+    std::sort(bycalls.rbegin(), bycalls.rend());
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_NE(bycalls[i].second, 65534) << "a locked-out user among the top callers";
+}
