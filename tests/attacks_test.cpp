@@ -127,13 +127,16 @@ TEST(Attacks, NoLeftoverRemovedThatIsNotProvablyOne) {
         const char* name;
         kind what;
         int code;
+        const char* says;
     };
+    const std::string inway = "X: a file of its partial export's name is in the way, and no run left it";
     const Case cases[] = {
-        {"the user file named like the partial", kind::userfile, 5},
-        {"a partial held by a POSIX lock", kind::posixlock, 5},
-        {"a folder of the partial's name", kind::folder, 5},
-        {"a link of the partial's name", kind::link, 5},
-        {"a file of that name no run made", kind::stranger, 5},
+        {"the user file named like the partial", kind::userfile, 5, inway.c_str()},
+        {"a partial held by a POSIX lock", kind::posixlock, 5,
+         "X: another run is writing this export now; the last one stays until that run ends"},
+        {"a folder of the partial's name", kind::folder, 5, inway.c_str()},
+        {"a link of the partial's name", kind::link, 5, inway.c_str()},
+        {"a file of that name no run made", kind::stranger, 5, inway.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +175,7 @@ TEST(Attacks, NoLeftoverRemovedThatIsNotProvablyOne) {
         const runresult r = dravik(dir, args);
         if (held >= 0) ::close(held);
         EXPECT_EQ(r.exitcode, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(dir.read("USER.BBS"), board);
         EXPECT_EQ(dir.read("X"), oldexport);
         EXPECT_TRUE(fs::exists(fs::symlink_status(partial)));

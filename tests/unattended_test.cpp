@@ -345,6 +345,29 @@ TEST(Replacement, LeastAsAShareOfTheLastExport) {
     EXPECT_EQ(run(vorntest::dravik, dir, {"-q", "--least=101%", "all"}).err.find("'101%' is not a share"), 8u);
 }
 
+// An export in a folder its runner cannot write in is refused in words that say so, not as the
+// export's own permission.
+TEST(Replacement, AFolderItCannotWriteInIsSaidSo) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the folder's permission bits are POSIX's";
+#else
+    tempdir dir;
+    dir.write("USER.BBS", invent::inventedfile(5));
+    fs::create_directory(fs::path(dir.path()) / "shut");
+    fs::permissions(fs::path(dir.path()) / "shut", fs::perms::owner_read | fs::perms::owner_exec |
+                                                       fs::perms::group_read | fs::perms::group_exec |
+                                                       fs::perms::others_read | fs::perms::others_exec);
+    const runresult r = run(vorntest::dravik, dir, {"-q", "-o", "shut/users.csv", "all"}, true);
+    if (r.unprivileged_unavailable) GTEST_SKIP() << "no unprivileged user can run the programs here";
+    EXPECT_EQ(r.exitcode, 5);
+    EXPECT_NE(r.err.find("dravik: shut/users.csv: cannot write in its folder, where a new export is made beside the "
+                         "last one"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "shut" / "users.csv"));
+#endif
+}
+
 TEST(Replacement, ThroughALinkWithTheOldPermissionsAndNeverTheUserFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links need privileges on Windows, and it keeps no POSIX permission bits";

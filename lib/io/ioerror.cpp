@@ -13,6 +13,10 @@ public:
             case fileerror::standard_output: return "is standard output's file (-o - writes the export there)";
             case fileerror::partial_in_the_way:
                 return "a file of its partial export's name is in the way, and no run left it";
+            case fileerror::being_written:
+                return "another run is writing this export now; the last one stays until that run ends";
+            case fileerror::folder_unwritable:
+                return "cannot write in its folder, where a new export is made beside the last one";
             case fileerror::shared_folder:
                 return "is another user's link or file in a folder others can write: not followed, not taken over";
         }

@@ -31,6 +31,10 @@ enum class fileerror {
     // A link or a file of another user in a shared folder (sticky, and others may write it, as
     // /tmp): planted there to aim the export elsewhere, or to be taken over.
     shared_folder,
+    // Another run is writing the same export: its partial export is held.
+    being_written,
+    // The folder where the partial export is made, beside the export, does not let it be made.
+    folder_unwritable,
 };
 const wordedcategory& filecategory();
 inline std::error_code make_error_code(fileerror e) { return {static_cast<int>(e), filecategory()}; }

@@ -105,7 +105,7 @@ std::error_code removeleftover(const replacement& r) {
     struct stat held = {};
     struct stat named = {};
     if (locked(other)) {
-        error = posix::oserror(EBUSY);  // another run is writing it, or some process holds it
+        error = fileerror::being_written;  // or some process holds it
     } else if (!leftover(folderof(r), r.temporary.c_str(), r.keep, other) || ::fstat(other, &held) != 0 ||
                ::fstatat(folderof(r), r.temporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
                !posix::samestat(held, named) || ::unlinkat(folderof(r), r.temporary.c_str(), 0) != 0) {
@@ -299,6 +299,8 @@ replacing openreplacement(const char* name, std::string_view suffix, const char*
     if (!error) error = checktarget(r, exists);
     if (!error && !partialname(r.target.view(), suffix, r.temporary)) error = posix::oserror(ENAMETOOLONG);
     const int fd = error ? -1 : makepartial(r, error);
+    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system)
+        error = fileerror::folder_unwritable;
     if (fd < 0) {
         closefolder(r);
         return replacing::failed;
@@ -313,7 +315,7 @@ namespace {
 // then held by a second descriptor, for the mark and for an abandonment), and renames it over its
 // target; the first failure.
 std::error_code renameover(replacement& r) {
-    if (!stillours(r)) return posix::oserror(EBUSY);
+    if (!stillours(r)) return fileerror::being_written;
     if (::fsync(fdof(r.f)) != 0) return posix::lasterror();
     if (std::error_code error = takeoldattributes(r)) return error;
     const int kept = ::fcntl(fdof(r.f), F_DUPFD_CLOEXEC, 0);
