@@ -15,6 +15,13 @@ import sys
 import tempfile
 
 
+
+def completiontable(source, program):
+    """The program's rows of the completions' table: (short option, long option, what it takes)."""
+    with open(os.path.join(source, "packaging", "completion", "vorn.options"), encoding="utf-8") as f:
+        rows = [line.split() for line in f if line[:1].isalpha()]
+    return [tuple(row[1:4]) for row in rows if row[0] == program]
+
 def section(text, start, stop):
     at = text.index(start)
     end = text.find(stop, at + len(start))
@@ -47,16 +54,18 @@ def main():
         for line in helptext.splitlines():
             if len(line) > 80:
                 failures.append("%s --help has a line of %d characters: %r" % (name, len(line), line))
-        # The completion offers each program the options its --help shows, no more and no fewer,
-        # with "=" after those that take a value.
-        with open(os.path.join(source, "packaging", "bash-completion", "vorn"), encoding="utf-8") as f:
-            offered = re.search(r"^\s*%s\) options=\"([^\"]*)\"" % name, f.read(), re.M)
+        # The shells' completions, made from one table, offer each program the options its --help
+        # shows, no more and no fewer, a value to those that take one.
+        offered = set()
+        for short, long, takes in completiontable(source, name):
+            if long != "OPERAND":
+                offered |= {long + ("" if takes == "-" else "=")} | ({short} if short != "-" else set())
         shown = set()
         for short, long, value in re.findall(r"^  (?:-(\w), )?\s*--([\w-]+)(=?)", helptext, re.M):
             shown |= {"--" + long + value} | ({"-" + short} if short else set())
-        if not offered or set(offered.group(1).split()) != shown:
+        if offered != shown:
             failures.append("the completion offers %s the options %s; its --help shows %s" %
-                            (name, sorted(offered.group(1).split()) if offered else None, sorted(shown)))
+                            (name, sorted(offered), sorted(shown)))
         for short, long in re.findall(r"^  (?:-(\w), )?\s*--([\w-]+)", helptext, re.M):
             if ".Fl Fl %s" % long not in page and "Fl Fl %s" % long not in page:
                 failures.append("%s --help shows --%s, which %s(1) does not" % (name, long, name))
@@ -71,13 +80,12 @@ def main():
         page = f.read()
     option = section(page, ".It Fl F Ar FORMAT", ".It Fl Fl table")
     files = section(page, ".Sh FILES", ".Sh EXIT STATUS")
-    with open(os.path.join(source, "packaging", "bash-completion", "vorn"), encoding="utf-8") as f:
-        completion = f.read()
     with open(os.path.join(source, "windows", "README.txt"), encoding="utf-8") as f:
         windows = f.read()
     with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
         description = re.search(r'CPACK_PACKAGE_DESCRIPTION "([^"]*)"', f.read()).group(1)
-    offered = re.findall(r'compgen -W "([\w ]+)" -- "\$\{?cur', completion)
+    offered = [takes.replace("|", " ") for _, long, takes in completiontable(source, "dravik")
+               if takes not in ("-", "FILE", "TEXT") and long != "OPERAND"]
     if len(formats) < 5:
         failures.append("dravik -F ? names no list of formats: %r" % refused)
     for name in formats:

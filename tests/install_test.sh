@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The install and the package: cmake --install puts the three programs in bin/, their pages
-# (compressed) in share/man/man1, their bash completion and documentation in share/; every page
+# (compressed) in share/man/man1, their bash, zsh and fish completions and documentation in share/; every page
 # is clean under mandoc's and groff's checks and renders with man; the completion offers every
 # option --help shows; cpack builds a .deb that holds the same files, depends on nothing and
 # that lintian passes with no error or warning but the one overridden (static programs); dpkg
@@ -70,6 +70,30 @@ if command -v python3 >/dev/null; then
 else
   echo "SKIPPED the completion in an interactive bash: python3 is not installed here"
 fi
+# zsh's and fish's completions, made from the same table as bash's, as the shells load them:
+# zsh registers its function for the three programs; fish completes -F's formats, the options
+# and a list's values.
+zshdir="$work/prefix/share/zsh/vendor-completions"
+[ -f "$zshdir/_vorn" ] || fail "share/zsh/vendor-completions/_vorn not installed"
+if command -v zsh >/dev/null; then
+  registered=$(zsh -f -c "fpath=('$zshdir' \$fpath); autoload -Uz compinit; compinit -u -D; print -r -- \$_comps[sarnet] \$_comps[pellom] \$_comps[dravik]" 2>&1)
+  [ "$registered" = "_vorn _vorn _vorn" ] || fail "zsh does not load the completion: $registered"
+else
+  echo "SKIPPED the zsh completion in zsh: zsh is not installed here"
+fi
+fishdir="$work/prefix/share/fish/vendor_completions.d"
+for program in sarnet pellom dravik; do
+  [ -f "$fishdir/$program.fish" ] || fail "share/fish/vendor_completions.d/$program.fish not installed"
+done
+if command -v fish >/dev/null; then
+  completed=$(fish --no-config -c "source '$fishdir/dravik.fish'; complete -C 'dravik --format='; complete -C 'dravik --li'; complete -C 'dravik --list=n'" 2>&1 | tr '\n' ' ')
+  [ "$completed" = "--format=bulletin --format=csv --format=html --format=jsonl --format=sql --format=xlsx --lines --list --list=newest " ] \
+    || fail "fish completes dravik with: $completed"
+  completed=$(fish --no-config -c "source '$fishdir/sarnet.fish'; complete -C 'sarnet --f'" 2>&1 | tr '\n' ' ')
+  [ "$completed" = "--file --find " ] || fail "fish completes sarnet with: $completed"
+else
+  echo "SKIPPED the fish completion in fish: fish is not installed here"
+fi
 for doc in README.md copyright changelog.gz examples/vorn-export.service examples/vorn-export.timer; do
   [ -f "$work/prefix/share/doc/vorn-tools/$doc" ] || fail "share/doc/vorn-tools/$doc not installed"
 done
@@ -97,7 +121,8 @@ else
               usr/share/man/man1/pellom.1.gz usr/share/man/man1/dravik.1.gz usr/share/doc/vorn-tools/copyright \
               usr/share/doc/vorn-tools/changelog.gz usr/share/doc/vorn-tools/README.md \
               usr/share/doc/vorn-tools/examples/vorn-export.timer usr/share/doc/vorn-tools/examples/vorn-export.service \
-              usr/share/bash-completion/completions/dravik usr/share/lintian/overrides/vorn-tools; do
+              usr/share/bash-completion/completions/dravik usr/share/zsh/vendor-completions/_vorn \
+              usr/share/fish/vendor_completions.d/dravik.fish usr/share/lintian/overrides/vorn-tools; do
     echo "$contents" | grep -q "\./$path\$" || fail "the package lacks $path"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = vorn-tools ] || fail "package name"
