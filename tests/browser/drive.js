@@ -31,8 +31,19 @@ async function layoutat(tab, width, dark) {
       smallest = Math.min(smallest, parseFloat(getComputedStyle(element).fontSize));
     }
     const back = getComputedStyle(document.body).backgroundColor;
+    // Each column's title on one line with its sort arrow, every column sorted in turn.
+    const wrapped = [];
+    for (const th of document.querySelectorAll("#head th")) {
+      const was = th.getAttribute("aria-sort");
+      th.setAttribute("aria-sort", "descending");
+      const button = th.querySelector("button");
+      if (button.getBoundingClientRect().height > 1.8 * parseFloat(getComputedStyle(button).fontSize)) {
+        wrapped.push(button.textContent);
+      }
+      th.setAttribute("aria-sort", was);
+    }
     return {viewport, scrollwidth: document.documentElement.scrollWidth, widestchart: Math.max(0, ...charts),
-            smallestfont: smallest, background: back};
+            smallestfont: smallest, background: back, wrapped};
   });
 }
 

@@ -230,6 +230,7 @@ def main():
                     checks.append(("at %s: no scrolling across" % name, at["scrollwidth"] <= at["viewport"], True))
                     checks.append(("at %s: the charts inside" % name, at["widestchart"] <= at["viewport"], True))
                     checks.append(("at %s: no text under 12 px" % name, at["smallestfont"] >= 12, True))
+                    checks.append(("at %s: every column's title on one line" % name, at["wrapped"], []))
                     dark = [int(v) for v in re.findall(r"\d+", at["background"])[:3]]
                     checks.append(("at %s: the background" % name, sum(dark) < 150 if name.startswith("dark")
                                    else sum(dark) > 600, True))
