@@ -184,9 +184,9 @@ const programdef<sarnetrun> sarnetprogram = {
         "for it. NUMBER is decimal with an optional sign, or $ and hexadecimal digits, of\n"
         "at most 32 characters; its low 16 bits are the user number, so -1 is user 65535\n"
         "(give it after --: sarnet -- -1).\n",
-        "Exit status: 0 when the record was shown, 1 when it could not be read (or, with\n"
-        "--name or --find, no user matches), 64 for a command line it does not take,\n"
-        "141 when the reader of its output went away, 255 after Ctrl-C, else the\n"
+        "Exit status: 0 when the record was shown, 1 when it could not be read (or,\n"
+        "with --name or --find, no user matches), 64 for a command line it does not\n"
+        "take, 141 when the reader of its output went away, 255 after Ctrl-C, else the\n"
         "run-time error number (see sarnet(1)).\n",
         breakecho::silent,
     },

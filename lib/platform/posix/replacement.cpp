@@ -298,9 +298,13 @@ replacing openreplacement(const char* name, std::string_view suffix, const char*
     error = openfolder(to, r);
     if (!error) error = checktarget(r, exists);
     if (!error && !partialname(r.target.view(), suffix, r.temporary)) error = posix::oserror(ENAMETOOLONG);
-    const int fd = error ? -1 : makepartial(r, error);
-    if (error == std::errc::permission_denied || error == std::errc::read_only_file_system)
-        error = fileerror::folder_unwritable;
+    int fd = -1;
+    if (!error) {
+        fd = makepartial(r, error);
+        // The part is the first file made in the folder: a refusal is the folder's.
+        if (error == std::errc::permission_denied || error == std::errc::read_only_file_system)
+            error = fileerror::folder_unwritable;
+    }
     if (fd < 0) {
         closefolder(r);
         return replacing::failed;
