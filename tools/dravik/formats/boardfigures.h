@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ public:
         list_.insert(at, place{figure, number, make()});
         if (list_.size() > places_) list_.pop_back();
     }
-    const std::vector<place>& places() const { return list_; }
+    const std::deque<place>& places() const { return list_; }
 
 private:
     static bool before(std::int64_t figure, std::uint16_t number, const place& p) {
@@ -85,7 +86,7 @@ private:
     }
 
     std::size_t places_;
-    std::vector<place> list_;
+    std::deque<place> list_;  // a deque: a new first place, as every user of the newest is, costs no move
 };
 
 }  // namespace vorn
