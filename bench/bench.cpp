@@ -19,7 +19,7 @@
 // the spreadsheet against its floor (bench/xlsxfloor.cpp: the same members' XML deflated as the
 // export deflates them) and against the same sheet written by Python's XlsxWriter
 // (bench/xlsxwriter_sheet.py) where Debian's python3 and python3-xlsxwriter are installed; the
-// peak memory of every format, 1, 1,000 and 65,536 users. Last, the instructions per user of
+// peak memory of every format, 1, 8,000 and 65,536 users. Last, the instructions per user of
 // every format, from callgrind where valgrind is installed.
 //
 // usage: bench [pairs a set, default 11] [only the files whose name has this text, or "goals"]
@@ -387,12 +387,16 @@ std::optional<double> instructions(const std::vector<std::string>& command, cons
     return std::nullopt;
 }
 
-// The peak resident memory of dravik exporting in each format: 1 user, 1,000 users and 65,536.
-// The fixed buffers (a block of the user file, the export's, the console's) are touched in full
-// only by a file long enough to fill them: flat means no more past that.
-void memorygoals(const programs& p, const fs::path& one, const fs::path& thousand, const fs::path& full) {
-    std::printf("\npeak memory of dravik (KiB; goal: flat, within 64 KiB from 1,000 users on):\n");
-    std::printf("  %-9s %8s %8s %8s %10s %10s\n", "format", "1", "1,000", "65,536", "1 to all", "1,000 to all");
+// The peak resident memory of dravik exporting in each format: 1 user, 8,000 users and 65,536.
+// The fixed buffers (the reader's two blocks of the user file, the export's, the console's) are
+// touched in full only by a file long enough to fill them, which 8,000 users' 1.9 MB is: what
+// grows past that grows with the users, and nothing may (within 64 KiB, a page's noise). A text
+// format holds 2 MiB at most; the spreadsheet, whose deflater keeps its window, 4 MiB.
+void memorygoals(const programs& p, const fs::path& one, const fs::path& filled, const fs::path& full) {
+    std::printf(
+        "\npeak memory of dravik (KiB; goals: nothing more from 8,000 users to 65,536, within 64 KiB;\n"
+        "at most 2048 for a text format, 4096 for the spreadsheet):\n");
+    std::printf("  %-9s %8s %8s %8s %10s\n", "format", "1", "8,000", "65,536", "8,000 to all");
     for (const std::string& name : formatsof(p.dravik, one)) {
         const char* format = name.c_str();
         if (!takes(p.dravik, {"-F", format}, one)) {
@@ -401,13 +405,11 @@ void memorygoals(const programs& p, const fs::path& one, const fs::path& thousan
         }
         const std::vector<std::string> command{p.dravik, "-q", "-F", format, "all"};
         const long few = peakmemory(command, one, one / "all.txt"),
-                   some = peakmemory(command, thousand, thousand / "all.txt"),
+                   some = peakmemory(command, filled, filled / "all.txt"),
                    many = peakmemory(command, full, full / "all.txt");
-        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld %+10ld  %s", format, few, some, many, many - few, many - some,
-                    many - some <= 64 ? "met" : "NOT MET");
-        // The spreadsheet's own goal: within 4 MiB whatever the board's size.
-        if (std::string_view(format) == "xlsx") std::printf("; at most 4096: %s", many <= 4096 ? "met" : "NOT MET");
-        std::printf("\n");
+        const long most = std::string_view(format) == "xlsx" ? 4096 : 2048;
+        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld  grows: %s; at most %ld: %s\n", format, few, some, many,
+                    many - some, many - some <= 64 ? "met" : "NOT MET", most, many <= most ? "met" : "NOT MET");
     }
 }
 
@@ -457,13 +459,13 @@ std::optional<runner> xlsxfloor(const programs& p, const fs::path& dir, const fs
 void goals(int runs, const programs& p, const fs::path& work) {
     const filecase full{"65,536 users", 65536, 12};
     const fs::path dir = work / "goals", cp437 = work / "goals-cp437", one = work / "goals-one",
-                   thousand = work / "goals-thousand";
-    for (const fs::path& d : {dir, cp437, one, thousand}) fs::create_directories(d);
+                   filled = work / "goals-filled";
+    for (const fs::path& d : {dir, cp437, one, filled}) fs::create_directories(d);
     writeusers(dir / "USER.BBS", full);
     writeusers(cp437 / "USER.BBS", full, true);
     writeusers(one / "USER.BBS", {"1 user", 1, 12});
-    writeusers(thousand / "USER.BBS", {"1,000 users", 1000, 12});
-    invent::writebytes((thousand / "all.txt").string(), "\n");
+    writeusers(filled / "USER.BBS", {"8,000 users", 8000, 12});
+    invent::writebytes((filled / "all.txt").string(), "\n");
     const fs::path all = dir / "all.txt", keyx = dir / "keyx.txt";
     invent::writebytes(all.string(), "\n");
     invent::writebytes(keyx.string(), "X\n");
@@ -513,15 +515,30 @@ void goals(int runs, const programs& p, const fs::path& work) {
         printgoal("  the same", "block floor",
                   paired(runs, todevnull(command, dir, answer), floorof("block", command, answer, exports)), 0);
     }
-    // The export named with -o, made durable before it takes its place, against the dialogue's
-    // export written in place: in wall time, the wait for the disk included.
-    printgoal("dravik -o FILE all", "dravik all (the dialogue)",
+    // The export named with -o, made durable before it takes its place: against the floor of a
+    // durable replacement of the same bytes, in wall time, the waits for the disk included; and,
+    // for what it is, against the dialogue's export written in place, which waits for no disk.
+    const auto durablefloor = [&]() -> runner {
+        const fs::path captured = dir / "console.txt";
+        runonce({p.dravik, "-o", "FILE.CSV", "all"}, dir, all, captured.c_str());
+        const auto [scanned, reported] = counts(captured);
+        return todevnull({p.floor, "durable", std::to_string(scanned), std::to_string(reported),
+                          std::to_string(fs::file_size(captured)), std::to_string(fs::file_size(dir / "FILE.CSV"))},
+                         dir, all);
+    };
+    printgoal("dravik -o FILE all", "durable floor",
+              ifknown(p.dravik, {"-o", "FILE"},
+                      [&] {
+                          return paired(runs, todevnull({p.dravik, "-o", "FILE.CSV", "all"}, dir, all), durablefloor());
+                      }),
+              1.10, measure::wall);
+    printgoal("  the same", "dravik all (the dialogue)",
               ifknown(p.dravik, {"-o", "FILE"},
                       [&] {
                           return paired(runs, todevnull({p.dravik, "-o", "FILE.CSV", "all"}, dir, all),
                                         todevnull({p.dravik}, dir, all));
                       }),
-              1.10, measure::wall);
+              0, measure::wall);
     // The formats against the CSV: their own cost, written to the null device.
     for (const auto& [format, goal] : {std::pair{"jsonl", 1.25}, std::pair{"sql", 1.15}, std::pair{"html", 1.3}}) {
         const std::string what = std::string("dravik -F ") + format + " -o - all";
@@ -589,7 +606,7 @@ void goals(int runs, const programs& p, const fs::path& work) {
         std::printf("%-32s %-28s not run: python3-xlsxwriter is not installed\n", "dravik -F xlsx all",
                     "Python XlsxWriter, same");
     }
-    memorygoals(p, one, thousand, dir);
+    memorygoals(p, one, filled, dir);
 
     std::printf("\ninstructions per user (callgrind; 65,536 users less 1 user, over 65,535):\n");
     if (!fs::exists("/usr/bin/valgrind")) {

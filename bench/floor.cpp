@@ -6,17 +6,21 @@
 //   stable  the same, each block read twice, with a wait for a write under way between the
 //           reads (where the file system gives one) and the two compared: the least a reader
 //           must do to promise that no record it hands on was half written;
-//   limit   reads the file through 64 KiB at a time, with no notion of records.
+//   limit   reads the file through 64 KiB at a time, with no notion of records;
+//   durable reads as stable does, and writes the export as a durable replacement must: to a new
+//           file in the export's folder, flushed to the disk, renamed over FILE.CSV, and the
+//           folder flushed.
 // It writes one buffered line per reported user to the console and, when exporting, to
-// USER.CSV. Line lengths come from the totals the tool wrote, spread evenly over the users,
+// USER.CSV (FILE.CSV in durable mode). Line lengths come from the totals the tool wrote, spread evenly over the users,
 // so the bytes written are the same.
 //
-// usage: floor record|block|stable|limit <scanned> <reported> <console bytes> <csv bytes, or -1>
+// usage: floor record|block|stable|limit|durable <scanned> <reported> <console bytes> <csv bytes, or -1>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -137,18 +141,20 @@ int main(int argc, char** argv) {
     char answer[256];
     if (::read(0, answer, sizeof answer) < 0) return 1;
 
+    const bool durable = mode == "durable";
     if (t.csvbytes >= 0) {
-        csv.fd = ::open("USER.CSV", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        csv.fd =
+            ::open(durable ? "FILE.CSV.floor-partial" : "USER.CSV", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (csv.fd < 0) return 1;
         csv.line(245);  // the header
     }
     std::uint64_t users = 0;
     const int userfile = ::open("USER.BBS", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (userfile >= 0) {
-        users = mode == "record"   ? readrecords(userfile, t)
-                : mode == "block"  ? readblocks(userfile, t, false)
-                : mode == "stable" ? readblocks(userfile, t, true)
-                                   : readthrough(userfile, t);
+        users = mode == "record"              ? readrecords(userfile, t)
+                : mode == "block"             ? readblocks(userfile, t, false)
+                : mode == "stable" || durable ? readblocks(userfile, t, true)
+                                              : readthrough(userfile, t);
         ::close(userfile);
     }
     // The lines that are not per user (counts) make up the rest of the totals.
@@ -158,7 +164,14 @@ int main(int argc, char** argv) {
                      ? static_cast<std::uint64_t>(t.csvbytes) - csv.written
                      : 0);
         csv.flush();
+        if (durable && ::fsync(csv.fd) != 0) return 1;
         ::close(csv.fd);
+        if (durable) {
+            if (std::rename("FILE.CSV.floor-partial", "FILE.CSV") != 0) return 1;
+            const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0 || ::fsync(folder) != 0) return 1;
+            ::close(folder);
+        }
     }
     console.flush();
     return users == t.scanned ? 0 : 3;
