@@ -396,7 +396,7 @@ void memorygoals(const programs& p, const fs::path& one, const fs::path& filled,
     std::printf(
         "\npeak memory of dravik (KiB; goals: nothing more from 8,000 users to 65,536, within 64 KiB;\n"
         "at most 2048 for a text format, 4096 for the spreadsheet):\n");
-    std::printf("  %-9s %8s %8s %8s %10s\n", "format", "1", "8,000", "65,536", "8,000 to all");
+    std::printf("  %-11s %8s %8s %8s %12s\n", "format", "1", "8,000", "65,536", "8,000 to all");
     for (const std::string& name : formatsof(p.dravik, one)) {
         const char* format = name.c_str();
         if (!takes(p.dravik, {"-F", format}, one)) {
@@ -408,7 +408,7 @@ void memorygoals(const programs& p, const fs::path& one, const fs::path& filled,
                    some = peakmemory(command, filled, filled / "all.txt"),
                    many = peakmemory(command, full, full / "all.txt");
         const long most = std::string_view(format) == "xlsx" ? 4096 : 2048;
-        std::printf("  -F %-6s %8ld %8ld %8ld %+10ld  grows: %s; at most %ld: %s\n", format, few, some, many,
+        std::printf("  -F %-8s %8ld %8ld %8ld %+12ld  grows: %s; at most %ld: %s\n", format, few, some, many,
                     many - some, many - some <= 64 ? "met" : "NOT MET", most, many <= most ? "met" : "NOT MET");
     }
 }
