@@ -111,6 +111,11 @@ else
   echo "SKIPPED systemd-analyze verify: systemd is not installed here"
 fi
 
+# The README's way to remove an install: every file it put there goes.
+(cd "$build" && xargs rm -f < install_manifest.txt) || fail "xargs rm < install_manifest.txt"
+left=$(find "$work/prefix" -type f)
+[ -z "$left" ] || fail "removing the install by its manifest leaves: $left"
+
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack -G DEB"
 deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
 if [ -z "$deb" ]; then

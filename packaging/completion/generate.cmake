@@ -61,7 +61,7 @@ foreach(row IN LISTS rows)
     string(APPEND bashwords "        ${prevcase})\n            COMPREPLY=($(compgen -W \"${words}\" -- \"$cur\"))\n            return ;;\n")
     string(APPEND bashvalues "        ${curcase})\n            COMPREPLY=($(compgen -W \"${words}\" -- \"\${cur#*=}\"))\n            return ;;\n")
   endif()
-  # zsh: a spec of _arguments a name; fish: a line an option.
+  # zsh: an entry of _arguments a name; fish: a line an option.
   if(takes STREQUAL "FILE")
     set(zshvalue ":file:_files")
     set(fishvalue " -r -F")

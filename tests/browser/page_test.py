@@ -113,17 +113,10 @@ def printout(pdf):
     got = {"pages": 0, "landscape": 0, "smallest": 99.0, "off": 0, "untitled": [], "lonely": []}
     intable = False
 
-    def chars(element):
-        if isinstance(element, LTChar):
-            yield element
-        elif hasattr(element, "__iter__"):
-            for child in element:
-                yield from chars(child)
-
     for number, page in enumerate(extract_pages(pdf), 1):
         got["pages"] += 1
         got["landscape"] += 1 if page.width > page.height else 0
-        for c in chars(page):
+        for c in clients_test.pdfchars(page, LTChar):
             if c.get_text().strip():
                 got["smallest"] = min(got["smallest"], c.size)
                 got["off"] += 1 if c.x0 < 0 or c.x1 > page.width or c.y0 < 0 or c.y1 > page.height else 0

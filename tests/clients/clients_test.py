@@ -326,6 +326,16 @@ def checklibreoffice(path, workdir, want, check):
         check.equal(row, [shown(v) for v in w], "LibreOffice: user %d" % n)
 
 
+def pdfchars(element, LTChar):
+    """Every character a page of pdfminer's reading holds, however deep in its boxes (LTChar: the
+    class of a character, from pdfminer.layout)."""
+    if isinstance(element, LTChar):
+        yield element
+    elif hasattr(element, "__iter__"):
+        for child in element:
+            yield from pdfchars(child, LTChar)
+
+
 def checksheetprinted(dravik, workdir, check):
     """The sheet of 300 users printed by LibreOffice to PDF with its own print settings, read back
     by pdfminer: every page landscape, its text 7 points or more, and the header row and the
@@ -351,19 +361,12 @@ def checksheetprinted(dravik, workdir, check):
     check.equal(os.path.exists(pdf), True, "LibreOffice printed the sheet to PDF")
     if not os.path.exists(pdf):
         return
-
-    def chars(element):
-        if isinstance(element, LTChar):
-            yield element
-        elif hasattr(element, "__iter__"):
-            for child in element:
-                yield from chars(child)
     pages, smallest, portrait, untitled = 0, 99.0, [], []
     for number, page in enumerate(extract_pages(pdf), 1):
         pages += 1
         if page.width < page.height:
             portrait.append(number)
-        sizes = [c.size for c in chars(page) if c.get_text().strip()]
+        sizes = [c.size for c in pdfchars(page, LTChar) if c.get_text().strip()]
         smallest = min([smallest] + sizes)
         words = set(" ".join(t.get_text() for t in page if isinstance(t, LTTextContainer)).split())
         if not {"number", "name"} <= words:
