@@ -2,6 +2,7 @@
 // what can still be dropped; and the injected faults the other tests rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -96,6 +97,84 @@ TEST(BufWriter, WritesOutAllButTheLastUnitWhichStaysDroppableEvenWhenTheWriteFai
         EXPECT_TRUE(out.droplast());
         ASSERT_FALSE(out.flush());
         EXPECT_EQ(target.text, "one\r\ntwo\r\n");
+    }
+}
+
+// A disk file's writer in whole blocks: every write but the last is a block that ends where the
+// file's blocks do, a line split across two of them as it must be, the bytes as they came, and
+// after a write that fails part way, the end of the last whole line it took known; a writer not
+// told to, or a sink that takes no blocks, keeps every line whole in one write.
+TEST(BufWriter, WritesWholeBlocksToADiskFile) {
+    class disksink final : public memsink {
+    public:
+        disksink(bool blocks, std::size_t failat) : blocks_(blocks), failat_(failat) {}
+        ioresult writeall(std::string_view bytes) override {
+            const std::size_t room = text.size() < failat_ ? failat_ - text.size() : 0;
+            const std::size_t taken = std::min(room, bytes.size());
+            writes.push_back(taken);
+            text.append(bytes.substr(0, taken));
+            return {taken, taken < bytes.size() ? errnoerror(ENOSPC) : std::error_code{}};
+        }
+        bool takesblocks() const override { return blocks_; }
+        std::vector<std::size_t> writes;
+
+    private:
+        bool blocks_;
+        std::size_t failat_;
+    };
+    struct Case {
+        const char* what;
+        bool inblocks, blocks;
+        std::size_t failat;
+    };
+    const Case cases[] = {
+        {"in blocks", true, true, ~std::size_t{0}},
+        {"in blocks, the disk full part way", true, true, 200000},
+        {"not told to", false, true, ~std::size_t{0}},
+        {"a sink that takes no blocks", true, false, ~std::size_t{0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        disksink sink(c.inblocks && c.blocks, c.failat);
+        static std::array<char, outputbuffersize> storage;
+        bufwriter out(sink, storage);
+        if (c.inblocks) out.writeinblocks();
+        std::string expected;
+        std::vector<std::size_t> lineends;
+        std::error_code error;
+        for (std::size_t n = 0; n < 3000 && !error; ++n) {
+            const std::string line(40 + n * 7 % 170, static_cast<char>('a' + n % 26));
+            if (n % 2) {
+                error = out.writeline(line);
+            } else {
+                error = out.buildline<256>([&](std::span<char, 256> room) {
+                    std::copy(line.begin(), line.end(), room.begin());
+                    return line.size();
+                });
+            }
+            expected += line + "\r\n";
+            lineends.push_back(expected.size());
+        }
+        if (!error) error = out.flush();
+        if (c.failat < expected.size()) {
+            EXPECT_EQ(error, errnoerror(ENOSPC));
+            ASSERT_EQ(sink.text.size(), c.failat);
+            const auto whole = std::upper_bound(lineends.begin(), lineends.end(), c.failat) - 1;
+            EXPECT_EQ(out.wholeunitsout(), *whole);
+            EXPECT_EQ(sink.text, expected.substr(0, c.failat));
+            continue;
+        }
+        ASSERT_FALSE(error);
+        EXPECT_EQ(sink.text, expected);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i + 1 < sink.writes.size(); ++i) {
+            at += sink.writes[i];
+            if (c.inblocks && c.blocks) {
+                EXPECT_EQ(sink.writes[i], outputbuffersize) << "write " << i;
+            } else {
+                EXPECT_TRUE(std::binary_search(lineends.begin(), lineends.end(), at)) << "write " << i << " cuts a line";
+            }
+        }
     }
 }
 

@@ -73,7 +73,10 @@ TEST(KeyMatch, StoredKeyBitsDecide) {
         {'3', holder, false}, {'A', holder, true}, {'B', holder, false}, {'X', holder, true},
         {'0', holder, false}, {'A', none, false},  {'0', all, false},    {'W', all, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(keymatch(c.key, c.user.bytes), c.reported) << c.key;
+    for (const Case& c : cases) {
+        EXPECT_EQ(keymatch(c.key, c.user.bytes), c.reported) << c.key;
+        EXPECT_EQ(keytest(c.key)(c.user.bytes), c.reported) << "keytest " << c.key;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
     if (total == 0) return {};
 
     if (total > buffer_.size() - used_) {
+        if (std::error_code error; inblocks() && fillblock(unit, total, error)) return error;
         if (std::error_code error = flush()) return error;
     }
     if (total > buffer_.size()) {
@@ -30,6 +31,40 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
     }
     unitends_.set(used_ - 1);
     return {};
+}
+
+// Where the bytes handed in reach the end of a block of the sink within the buffer's room and
+// the unit: fills the buffer to there with the unit's start, writes it out, and keeps the rest
+// of the unit. A disk file's page cache takes a whole block at a block's offset in one piece,
+// where a write that starts or ends within one makes it take the block's pages one by one:
+// a third of the system time of writing an export. False, with nothing done, where no block
+// ends within them.
+bool bufwriter::fillblock(std::span<const std::string_view> unit, std::size_t total, std::error_code& error) {
+    const std::size_t toend = outputbuffersize - static_cast<std::size_t>(bytesin() % outputbuffersize);
+    if (toend > buffer_.size() - used_ || toend >= total || total - toend > buffer_.size()) return false;
+    std::size_t taken = 0;  // of the unit, into the block
+    std::size_t piece = 0, within = 0;
+    while (taken < toend) {
+        const std::size_t length = std::min(unit[piece].size() - within, toend - taken);
+        std::memcpy(buffer_.data() + used_, unit[piece].data() + within, length);
+        used_ += length;
+        taken += length;
+        within += length;
+        if (within == unit[piece].size()) {
+            ++piece;
+            within = 0;
+        }
+    }
+    laststart_ = nounit;
+    if ((error = flush())) return true;
+    // A sink that took part of the block keeps the rest buffered; the unit's rest follows it.
+    for (; piece < unit.size(); ++piece, within = 0) {
+        const std::size_t length = unit[piece].size() - within;
+        std::memcpy(buffer_.data() + used_, unit[piece].data() + within, length);
+        used_ += length;
+    }
+    unitends_.set(used_ - 1);
+    return true;
 }
 
 bool bufwriter::droplast() {

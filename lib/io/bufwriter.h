@@ -1,7 +1,10 @@
 // Buffered output over a sink. Each call hands in one unit (a line, or a line and its end);
 // a unit is never split across two writes unless it is larger than the buffer, so a file that
 // is only ever given whole lines only ever holds whole lines. When the sink takes part of a
-// write only, the writer knows where the last whole unit it took ends.
+// write only, the writer knows where the last whole unit it took ends. A writer told to write
+// in whole blocks (writeinblocks) may split a unit across two writes, for a disk file that its
+// owner cuts back to its whole units when a write fails: the file holds whole lines whenever
+// the writer has flushed.
 #pragma once
 
 #include <algorithm>
@@ -58,6 +61,11 @@ public:
     [[nodiscard, gnu::always_inline]] std::error_code buildline(Build&& build, std::string_view end = "\r\n") {
         constexpr std::size_t unitmax = Max + 2;
         if (unitmax > buffer_.size() - used_) {
+            if (inblocks()) {  // built apart, to fill the block that goes out
+                std::array<char, Max> line;
+                const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
+                return write(std::string_view(line.data(), length), end.substr(0, 2));
+            }
             if (std::error_code error = flush()) return error;
         }
         if (unitmax > buffer_.size()) {  // a buffer too small for the line: built apart
@@ -88,6 +96,11 @@ public:
     // since it came in); false when it is not.
     bool droplast();
 
+    // From now on, where the sink is a disk file that takes whole blocks best (see
+    // outsink::takesblocks), writes out whole blocks of outputbuffersize bytes that end where
+    // the sink's blocks do, splitting the unit that fills one; flush() still writes out all.
+    void writeinblocks() { inblocks_ = true; }
+
     // Tells watcher before each write out; nullptr tells nobody.
     void watch(flushwatcher* watcher) { watcher_ = watcher; }
 
@@ -98,6 +111,8 @@ public:
     std::uint64_t bytesin() const { return out_ + used_; }
 
 private:
+    bool inblocks() const { return inblocks_ && buffer_.size() == outputbuffersize && sink_->takesblocks(); }
+    [[nodiscard]] bool fillblock(std::span<const std::string_view> unit, std::size_t total, std::error_code& error);
     void taken(std::size_t count);
     [[nodiscard]] std::error_code writeout(std::size_t count);
     [[nodiscard]] std::size_t wholeunits(std::size_t most, std::size_t count) const;
@@ -112,6 +127,7 @@ private:
     // Where the unit written last starts in the buffer, while it is all there.
     static constexpr std::size_t nounit = ~std::size_t{0};
     std::size_t laststart_ = nounit;
+    bool inblocks_ = false;
 };
 
 }  // namespace vorn

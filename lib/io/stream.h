@@ -25,6 +25,10 @@ public:
     // The most bytes the sink takes in one piece that no wait can cut in two (a pipe's PIPE_BUF),
     // where its writes may wait for a reader; 0 where they never wait.
     virtual std::size_t wholepiece() const { return 0; }
+    // Whether the sink is a file on a disk written from its start, whose page cache takes a
+    // write fastest in whole blocks of outputbuffersize bytes at offsets that are multiples of
+    // it (bufwriter::writeinblocks).
+    virtual bool takesblocks() const { return false; }
 };
 
 // A sink that takes every byte and keeps none: the console of a quiet run.

@@ -34,7 +34,11 @@ textfile::textfile(outputfiles& files, outputtarget target, const char* userfile
       name_(target.name),
       lineend_(lineend),
       file_(createfile(files, target, userfile, segment)),
-      writer_(*file_, buffer) {}
+      writer_(*file_, buffer) {
+    // A write that fails part way is cut back to the last whole line (see fail), and a stop
+    // writes out every line buffered: lines split between two blocks never stay split.
+    writer_.writeinblocks();
+}
 
 textfile::~textfile() {
     if (file_ && !failed_) (void)writer_.flush();

@@ -2,6 +2,8 @@
 // the test that decides for each user read whether it is reported.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,5 +30,18 @@ bool readkeyoperand(const char* operand, std::optional<char>& key, usageproblem&
 // True when key is NUL or the user holds key: the stored key set has the bit of that key
 // letter. No key set holds the key 0, which is no key letter.
 bool keymatch(char key, recordbytes user);
+
+// keymatch's test with its key looked up once, for a scan that makes it for every user: the
+// byte of the stored key set that holds the key's bit, the bit, and what the bit must be.
+class keytest {
+public:
+    explicit keytest(char key);
+    bool operator()(recordbytes user) const { return (user[offset_] & mask_) == wanted_; }
+
+private:
+    std::size_t offset_ = 0;
+    std::uint8_t mask_ = 0;    // no bit: every user, or none
+    std::uint8_t wanted_ = 0;  // a bit no mask leaves: none
+};
 
 }  // namespace vorn

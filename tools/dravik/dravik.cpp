@@ -109,7 +109,7 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
 
     exportresult result;
     static_cast<scanresult&>(result) = scanusers(
-        con, [key](recordbytes record) { return keymatch(key, record); },
+        con, keytest(key),
         [&](std::uint16_t number, recordbytes record) {
             // The name stands once the row is on its way: a stop by
             // a signal in between drops it, so that every name

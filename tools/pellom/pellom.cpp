@@ -62,7 +62,7 @@ int pellom(console& con, const pellomrun& run) {
     con.writeln();
     // A listing shows the name alone, read where it lies in the record.
     const scanresult result = scanusers(
-        con, [key](recordbytes user) { return keymatch(key, user); },
+        con, keytest(key),
         [&](std::uint16_t number, recordbytes record) {
             const auto name = storeduser(record).name();
             if (run.numbers) {

@@ -59,14 +59,17 @@ private:
 class osoutputfile final : public outputfile {
 public:
     bool inuse() const { return state_ != slot::free; }
-    void take(native::file f) {
+    // A file opened in place, emptied when it is a disk file.
+    void take(native::file f, bool disk) {
         replacement_.f = f;
         state_ = slot::open;
+        disk_ = disk;
     }
     // The replacement to open; held by the slot, so nothing is allocated for its paths.
     native::replacement& replacement() { return replacement_; }
     void takereplacement() {
         state_ = slot::replacing;
+        disk_ = true;
         written_ = started_ = laststart_ = 0;
     }
 
@@ -85,6 +88,7 @@ public:
         return result;
     }
     std::size_t wholepiece() const override { return replacement_.f.waits ? native::waitingpiece(replacement_.f) : 0; }
+    bool takesblocks() const override { return disk_; }
     std::error_code truncate(std::uint64_t size) override { return native::cut(replacement_.f, size); }
     std::error_code writeat(std::uint64_t offset, std::string_view bytes) override {
         return native::writeat(replacement_.f, offset, bytes);
@@ -108,6 +112,7 @@ private:
     enum class slot { free, open, replacing, closed };  // closed: closed, not yet released
     native::replacement replacement_;
     slot state_ = slot::free;
+    bool disk_ = false;            // a disk file, written from its start
     std::uint64_t written_ = 0;    // the bytes written to the replacement
     std::uint64_t started_ = 0;    // of them, those started on their way to the disk
     std::uint64_t laststart_ = 0;  // where the last piece started begins
@@ -176,14 +181,15 @@ public:
             error = fileerror::standard_output;
             return nullptr;
         }
-        if (native::cuttable(*opened)) {
+        const bool disk = native::cuttable(*opened);
+        if (disk) {
             if (std::error_code cut = native::cut(*opened, 0)) {
                 (void)native::close(*opened);
                 error = cut;
                 return nullptr;
             }
         }
-        slot->take(*opened);
+        slot->take(*opened, disk);
         return outputfileptr(slot);
     }
 
