@@ -3,7 +3,7 @@
 page's size and the time from the start of its load to a usable table in headless Chromium
 (tests/browser/drive.js), the median of five loads, beside the same for a page of nothing
 (Chromium's own part), and the goals: usable within 0.5 s for 65,536 users, within 0.15 s of
-Chromium's own part for 1,000. With BENCH_CPU set to a processor's number, the browser runs on
+Chromium's own part for 1,000, and at most 60 bytes a user in the users' data the page carries. With BENCH_CPU set to a processor's number, the browser runs on
 that one processor alone. Figures to read, never a test that passes or fails.
 
 usage: page_bench.py DRAVIK MAKESAMPLE NODE_MODULES"""
@@ -29,6 +29,17 @@ def usable(node, chromium, modules, page, cpu):
                              check=True)
         times.append(json.loads(run.stdout)["usable_ms"])
     return statistics.median(times), times
+
+
+def databytes(page):
+    """The bytes a user of the users' data in the page: its script element less its first line,
+    which names the columns."""
+    with open(page, "rb") as f:
+        text = f.read()
+    start = text.index(b'id="userdata">') + len(b'id="userdata">')
+    data = text[start:text.index(b"</script>", start)]
+    lines = data.split(b"\n")
+    return (len(data) - len(lines[0]) - 1) / max(1, len(lines) - 2)
 
 
 def main():
@@ -60,6 +71,9 @@ def main():
                   (users, os.path.getsize(page), median, ", ".join(map(str, times)),
                    "beyond Chromium's part" if beyond else "in all", measured, goal,
                    "met" if measured <= goal else "NOT MET"))
+            peruser = databytes(page)
+            print("  %6d users: %.1f bytes a user in the users' data <= 60: %s" %
+                  (users, peruser, "met" if peruser <= 60 else "NOT MET"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -280,11 +280,23 @@ void checkformat(char key, const std::string& file, const vorn::exportformat& fo
     } else {
         FUZZ_CHECK(format.name == "html");
         FUZZ_CHECK(written.starts_with("<!DOCTYPE html>\n") && written.ends_with("</html>\n"));
-        const std::size_t from = written.find("\"rows\":["), to = written.find("]}</script>", from);
+        // The users' data: a line that names the columns, then a line a user of eleven values
+        // between tabs, no < that could end the element and no control byte but the tabs.
+        constexpr std::string_view start = "<script type=\"text/plain\" id=\"userdata\">";
+        const std::size_t from = written.find(start), to = written.find("</script>", from);
         FUZZ_CHECK(from != std::string::npos && to != std::string::npos);
+        const std::string_view data = std::string_view(written).substr(from + start.size(), to - from - start.size());
+        FUZZ_CHECK(data.starts_with("{\"columns\":[") && data.ends_with("\n"));
         std::size_t rows = 0;
-        for (std::size_t at = written.find("\n[", from); at < to; at = written.find("\n[", at + 1)) ++rows;
-        for (std::size_t at = written.find("\n,[", from); at < to; at = written.find("\n,[", at + 1)) ++rows;
+        for (std::size_t at = data.find('\n') + 1; at < data.size(); ++rows) {
+            const std::size_t end = data.find('\n', at);
+            const std::string_view line = data.substr(at, end - at);
+            FUZZ_CHECK(std::count(line.begin(), line.end(), '\t') == 10);
+            FUZZ_CHECK(std::none_of(line.begin(), line.end(), [](char c) {
+                return c == '<' || (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+            }));
+            at = end + 1;
+        }
         FUZZ_CHECK(rows == selected);
     }
 }

@@ -309,18 +309,20 @@ TEST(HtmlPage, TextsCannotLeaveWhatHoldsThem) {
     };
     for (const auto& c : elements) EXPECT_EQ(html::htmltext(c.text), c.inelement) << c.text;
 
+    // In the data, a line a user of values between tabs: < and the backslash escaped, no tab or
+    // line end of a text's, the board's control bytes as its glyphs.
     const struct {
-        std::string stored, inscript;
+        std::string stored, indata;
     } rows[] = {
-        {"</script><img onerror=alert(1)>", "\"\\u003c/script\\u003e\\u003cimg onerror=alert(1)\\u003e\""},
-        {"\"'&amp;", "\"\\\"'\\u0026amp;\""},
-        {"c\\", "\"c\\\\\""},
-        {"\x01\x7F\xE2\x80\xA8", "\"\xE2\x98\xBA\xE2\x8C\x82\xCE\x93\xC3\x87\xC2\xBF\""},
+        {"</script><img onerror=alert(1)>", "\\l/script>\\limg onerror=alert(1)>"},
+        {"<!--\"'&amp;", "\\l!--\"'&amp;"},
+        {"c\\l", "c\\\\l"},
+        {"\t\n\x01\x7F\xE2\x80\xA8", "\xE2\x97\x8B\xE2\x97\x99\xE2\x98\xBA\xE2\x8C\x82\xCE\x93\xC3\x87\xC2\xBF"},
     };
     for (const auto& c : rows) {
         invent::storeduser u = vorntest::exampleuser();
         u.name = c.stored;
-        EXPECT_NE(pageof(u).find("[65535," + c.inscript + ","), std::string::npos) << c.stored;
+        EXPECT_NE(pageof(u).find("\n65535\t" + c.indata + "\t"), std::string::npos) << c.stored;
     }
 }
 

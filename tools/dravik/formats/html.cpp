@@ -26,28 +26,27 @@ using html::htmltext;
 namespace {
 
 // The columns of the column table that the page's table shows, in the table's order. The page
-// names them in its data, and its script finds each by its name.
-constexpr std::array<std::string_view, 12> pagecolumnnames = {
-    "number", "name", "city", "alias", "times", "priv", "priv_level", "delflag", "ludate", "keys", "up", "down"};
+// names them in its data, and its script finds each by its name. A level's word is not among
+// them: the page holds the words once, and its script finds a user's by the level.
+constexpr std::array<std::string_view, 11> pagecolumnnames = {
+    "number", "name", "city", "alias", "times", "priv_level", "delflag", "ludate", "keys", "up", "down"};
 constexpr bool inpage(const column& c) {
     return std::find(pagecolumnnames.begin(), pagecolumnnames.end(), c.name) != pagecolumnnames.end();
 }
 constexpr auto pagecolumns = selectedcolumns<inpage>;
-static_assert(pagecolumns.size() == pagecolumnnames.size());
+static_assert(pagecolumns.size() == pagecolumnnames.size() && pagecolumns[0].name == "number");
 
-// Each byte of the board's texts as it stands in a JSON string within the page's script element:
-// printable ASCII as it is, but the quote and the backslash escaped, and <, > and & as \uXXXX so
-// that nothing in it can end the element; bytes 1-31 and 127 as the board's glyphs and 128-255
-// as code page 437's characters, in UTF-8. Eight bytes an entry, copied whole.
-static_assert(sizeof(escapedbyte<8>) == 8);
-constexpr auto scriptbytes = escapetable<8>([](unsigned char b, auto put) {
+// Each byte of the board's texts as it stands in the page's data, a line a user of values
+// between tabs within a script element the browser runs nothing of: printable ASCII as it is,
+// but the backslash as \\ and < as \l, so that nothing in it can end the element; bytes 1-31
+// and 127 as the board's glyphs and 128-255 as code page 437's characters, in UTF-8, so that no
+// tab or line end is ever a text's. Four bytes an entry, copied whole.
+static_assert(sizeof(escapedbyte<4>) == 4);
+constexpr auto databytes = escapetable<4>([](unsigned char b, auto put) {
     const char itself = static_cast<char>(b);
     std::string_view text(&itself, 1);
-    if (b == '"') text = "\\\"";
     if (b == '\\') text = "\\\\";
-    if (b == '<') text = "\\u003c";
-    if (b == '>') text = "\\u003e";
-    if (b == '&') text = "\\u0026";
+    if (b == '<') text = "\\l";
     if (b < 0x20) text = cp437::controlglyphs[b];
     if (b == 0x7F) text = cp437::controlglyphs.back();
     if (b >= 0x80) text = cp437::upperhalf[b - 0x80];
@@ -67,73 +66,65 @@ std::optional<logon> logonof(std::int32_t packed) {
     return logon{*days, *days * 1440 + static_cast<long>((bits >> 11) & 31) * 60 + static_cast<long>((bits >> 5) & 63)};
 }
 
-// The most digits of a logon's minutes since 1970 (2107's are ten).
-constexpr std::size_t minutewidth = 10;
+// The page's data holds a logon as the minutes since the first day a stored date can name,
+// 1980-01-01: a digit fewer than since 1970 for a board of the 1990s. The script adds them back.
+constexpr long firstdosminute = firstdosday * 1440;
+// The most digits of those minutes (2107's are eight).
+constexpr std::size_t minutewidth = 8;
 
-// Writes a user's data straight into the page: an array of the page's columns, each value as the
-// page's script reads it (the logon as minutes since 1970), in room proved for the widest user.
+// Writes a user's data straight into the page: the page's columns between tabs, each as the
+// page's script reads it, in room proved for the widest user. What most users hold is left
+// out: a number of 0, a user number one past the last user's, a logon that is no date.
 class pagerow {
 public:
-    explicit pagerow(char* at) : at_(at) {}
+    pagerow(char* at, long previous) : at_(at), previous_(previous) {}
 
     template <columntype Type, std::size_t Place, typename Value>
     void value(const Value& v) {
-        at_.put(Place == 0 ? '[' : ',');
-        if constexpr (Type == columntype::integer) {
-            at_.decimal(v);
+        if constexpr (Place > 0) at_.put('\t');
+        if constexpr (Place == 0) {
+            if (static_cast<long>(v) != previous_ + 1) at_.decimal(v);
+        } else if constexpr (Type == columntype::integer) {
+            if (v != 0) at_.decimal(v);
         } else if constexpr (Type == columntype::text) {
-            at_.put('"');
-            const textscan scan = v.scan([](const auto& c) {
-                return c.unprintable() | c.equal('"') | c.equal('\\') | c.equal('<') | c.equal('>') | c.equal('&');
-            });
+            const textscan scan =
+                v.scan([](const auto& c) { return c.unprintable() | c.equal('\\') | c.equal('<'); });
             if (!scan.marked) {
                 at_.first(v.storage(), scan.length);
             } else {
                 for (char c : std::string_view(v.storage().data(), scan.length))
-                    at_.entry(scriptbytes[static_cast<unsigned char>(c)]);
+                    at_.entry(databytes[static_cast<unsigned char>(c)]);
             }
-            at_.put('"');
-        } else if constexpr (Type == columntype::word) {
-            if (v.empty()) return at_.put("null");
-            at_.put('"');
-            at_.first(v.bytes, v.length);
-            at_.put('"');
         } else if constexpr (Type == columntype::keys) {
-            at_.put('"');
             at_.heldkeys(v);
-            at_.put('"');
         } else {
             static_assert(Type == columntype::timestamp);
-            const std::optional<logon> when = logonof(v);
-            if (!when) return at_.put("null");
-            at_.decimal(static_cast<std::uint32_t>(when->minute));
+            if (const std::optional<logon> when = logonof(v))
+                at_.decimal(static_cast<std::uint32_t>(when->minute - firstdosminute));
         }
     }
-    std::size_t finish(std::size_t most) {
-        at_.put(']');
-        return at_.finish(most);
-    }
-    void comma() { at_.put(','); }
+    std::size_t finish(std::size_t most) const { return at_.finish(most); }
 
 private:
     rowcursor at_;
+    long previous_;  // the user number of the row before, -1 before the first
 };
 
 constexpr std::size_t pagerowmax = [] {
-    std::size_t width = 2 + 1;  // the comma before it, the brackets
+    std::size_t width = 0;
     for (const column& c : pagecolumns) {
-        width += 1;
+        width += 1;  // the tab before it, or none
         switch (c.type) {
             case columntype::integer: width += c.widest; break;
-            case columntype::text: width += 2 + 6 * c.widest; break;
-            case columntype::word: width += std::max<std::size_t>(4, 2 + c.widest); break;
-            case columntype::keys: width += 2 + c.widest; break;
-            case columntype::timestamp: width += std::max<std::size_t>(4, minutewidth); break;
+            case columntype::text: width += 3 * c.widest; break;
+            case columntype::keys: width += c.widest; break;
+            case columntype::timestamp: width += minutewidth; break;
             default: break;
         }
     }
     return width;
 }();
+// Room past the widest row for the copies of a known size that run past what counts of them.
 constexpr std::size_t pagerowroom = pagerowmax + 32;
 
 // A user as the page's table shows it: a row of the first page, or a top caller.
@@ -231,6 +222,7 @@ std::string figure(std::string_view id, std::string_view label, const std::strin
 struct htmlrun::boardcounts {
     std::string nonce;
     long users = 0;
+    long lastnumber = -1;  // the user number of the last row of the data
     long deleted = 0;
     logondays days;
     pagedcounts<65536> levels;        // by stored level
@@ -294,24 +286,34 @@ htmlrun::htmlrun(textfile& file, const exportstyle&) : file_(&file), counts_(std
     for (int w = 0; w <= 100; ++w) widths += ".w" + numberword(w) + "{width:" + numberword(w) + "%}";
     file.writeln("<style nonce=\"", nonce, "\">", html::pagestyle, widths, "</style></head>");
     file.writeln("<body><main><h1>The board's users</h1>");
+    // The users' data: a line of what the script needs to read the rest (the columns' names, the
+    // levels' words and where the logons' minutes count from), then a line a user.
     std::string names;
-    for (const column& c : pagecolumns) {
-        names.append(names.empty() ? "\"" : ",\"").append(c.name).append("\"");
+    for (const column& c : pagecolumns) names.append(names.empty() ? "\"" : ",\"").append(c.name).append("\"");
+    static_assert(std::ranges::all_of(accessref, [](std::string_view word) {
+        return std::ranges::all_of(word, [](char c) { return c >= 'A' && c <= 'Z'; });
+    }));  // each a JSON string as it stands
+    std::string words;
+    for (int level = accessmin; level <= accessmax; ++level) {
+        const auto stored = static_cast<std::uint16_t>(level);
+        if (access(stored).empty()) continue;
+        words.append(words.empty() ? "\"" : ",\"").append(numberword(stored)).append("\":\"");
+        words.append(access(stored)).append("\"");
     }
-    file.writeln("<script type=\"application/json\" id=\"userdata\">{\"columns\":[", names, "],\"rows\":[");
+    file.writeln("<script type=\"text/plain\" id=\"userdata\">{\"columns\":[", names, "],\"levels\":{", words,
+                 "},\"logonsfrom\":", numberword(firstdosminute), "}");
 }
 
 htmlrun::~htmlrun() = default;
 
 void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
     boardcounts& counts = *counts_;
-    const bool first = counts.users == 0;
     file_->buildline<pagerowroom>([&](std::span<char, pagerowroom> line) {
-        pagerow data(line.data());
-        if (!first) data.comma();
+        pagerow data(line.data(), counts.lastnumber);
         eachvalue<inpage>(usernumber, user, data);
         return data.finish(pagerowmax);
     });
+    counts.lastnumber = usernumber;
     ++counts.users;
     if (user.delflag() != 0) ++counts.deleted;
     const std::uint16_t times = user.times();
@@ -328,7 +330,7 @@ void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
 void htmlrun::finish() {
     textfile& file = *file_;
     const boardcounts& counts = *counts_;
-    file.writeln("]}</script>");
+    file.writeln("</script>");
 
     const bool dated = counts.days.any();
     const long oldest = dated ? counts.days.oldest() : -1;

@@ -6,20 +6,40 @@
   var printed = document.getElementById("printed");
   var headers = Array.prototype.slice.call(head.querySelectorAll("th"));
   var names = new Intl.Collator(undefined, {numeric: true, sensitivity: "base"});
-  var at = {}, lines = null, read = 1, all = [];
+  var at = {}, kinds = [], levels = {}, logonsfrom = 0, lines = null, read = 1, all = [], last = -1;
   // The data, a line a user, read a few thousand lines at a time once the page is shown, and the
-  // rest at once when it is first needed: the columns found by their names.
+  // rest at once when it is first needed. Its first line names the columns, in the order of the
+  // values between a line's tabs, and holds the levels' words and where the logons' minutes
+  // count from; the script finds each column by its name.
   function begin() {
     if (lines || data) return;
     lines = document.getElementById("userdata").textContent.split("\n");
-    JSON.parse(lines[0] + "]}").columns.forEach(function (name, i) { at[name] = i; });
+    var about = JSON.parse(lines[0]);
+    about.columns.forEach(function (name, i) {
+      at[name] = i;
+      kinds[i] = name === "number" ? number : name === "ludate" ? logonminutes
+               : name === "name" || name === "city" || name === "alias" || name === "keys" ? unescaped : amount;
+    });
+    levels = about.levels;
+    logonsfrom = about.logonsfrom;
+  }
+  // A user's number: left out where it is one past the last user's.
+  function number(value) { last = value === "" ? last + 1 : +value; return last; }
+  // A number, left out where it is 0.
+  function amount(value) { return +value; }
+  // A logon's minutes since 1970, left out where there is none.
+  function logonminutes(value) { return value === "" ? null : +value + logonsfrom; }
+  // A text, its backslash and < written \\ and \l.
+  function unescaped(value) {
+    return value.indexOf("\\") < 0 ? value : value.replace(/\\(.)/g, function (m, c) { return c === "l" ? "<" : c; });
   }
   function readsome(count) {
     if (data) return;
     begin();
     for (var end = Math.min(lines.length - 1, read + count); read < end; read++) {
-      var line = lines[read];
-      all.push(JSON.parse(line.charAt(0) === "," ? line.slice(1) : line));
+      var values = lines[read].split("\t"), row = new Array(values.length);
+      for (var i = 0; i < values.length; i++) row[i] = kinds[i](values[i]);
+      all.push(row);
     }
     if (read >= lines.length - 1 && !data) {
       data = {rows: all};
@@ -42,7 +62,7 @@
   }
   function shownvalue(row, column) {
     var value = row[at[column]];
-    if (column === "priv_level") return row[at.priv] ? row[at.priv] + " (" + value + ")" : String(value);
+    if (column === "priv_level") return levels[value] ? levels[value] + " (" + value + ")" : String(value);
     if (column === "ludate") return logon(value);
     if (column === "name" && row[at.delflag]) return value + " (deleted)";
     return String(value);
