@@ -2,6 +2,7 @@
 // files and standard handles, in the system's own terms. Only the platform layer includes this.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -52,11 +53,20 @@ void awaitwrites(file f);
 // one file, or one place for a file that is not there yet.
 [[nodiscard]] bool leadstosame(const char* name, const char* keep);
 
-// A path in fixed storage: nothing is allocated for it.
+// A path in fixed storage: nothing is allocated for it. A copy copies the path, not the storage
+// past it, which a short path never touches; the length stands before the text, on the page of
+// memory the text begins on.
 inline constexpr std::size_t pathmax = 4096;
 struct pathname {
-    std::array<char, pathmax> text{};
     std::size_t length = 0;
+    std::array<char, pathmax> text{};
+    pathname() = default;
+    pathname(const pathname& other) { *this = other; }
+    pathname& operator=(const pathname& other) {
+        std::copy_n(other.text.begin(), other.length + 1, text.begin());
+        length = other.length;
+        return *this;
+    }
     const char* c_str() const { return text.data(); }
     std::string_view view() const { return {text.data(), length}; }
     // Sets the path to the pieces; false when they do not fit.

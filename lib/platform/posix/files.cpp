@@ -78,11 +78,9 @@ namespace {
 // shared folder, and there only when it is still the file of that name (no link put in its
 // place meanwhile) and trusted.
 bool trustedopen(int fd, const pathname& to) {
-    static pathname folder;  // static: the stack stays small
     struct stat folderinfo = {};
-    if (!folder.assign({posix::folderof(to.view())}) || ::stat(folder.c_str(), &folderinfo) != 0 ||
-        !posix::sharedfolder(folderinfo))
-        return true;
+    const char* folder = posix::folderpath(to.view());
+    if (!folder || ::stat(folder, &folderinfo) != 0 || !posix::sharedfolder(folderinfo)) return true;
     struct stat opened = {};
     struct stat named = {};
     return ::fstat(fd, &opened) == 0 && ::lstat(to.c_str(), &named) == 0 && posix::samestat(opened, named) &&
@@ -126,7 +124,8 @@ bool isstandardoutputfile(handle opened) {
 bool leadstosame(const char* name, const char* keep) {
     struct stat a = {};
     struct stat b = {};
-    if (::stat(name, &a) == 0 && ::stat(keep, &b) == 0 && posix::samestat(a, b)) return true;
+    // Two files that are there are one place only where they are one file.
+    if (::stat(name, &a) == 0 && ::stat(keep, &b) == 0) return posix::samestat(a, b);
     std::error_code ignored;
     static pathname to, kept, toplace, keptplace;  // static: the stack stays small
     return posix::followlinks(name, to, ignored) && posix::followlinks(keep, kept, ignored) &&

@@ -27,14 +27,24 @@ std::string_view leafof(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+const char* folderpath(std::string_view path) {
+    // One for every look at a folder: static, as every path here, for a small stack, and one, so
+    // that the looks touch one page of memory, not one each.
+    static pathname folder;
+    return folder.assign({folderof(path)}) ? folder.c_str() : nullptr;
+}
+
 namespace {
+
+// What a link holds, as the walks read it one link at a time: static, as every path here.
+std::array<char, native::pathmax> linktext;
 
 // Whether entry, at path, is trusted in its folder; a folder that cannot be looked at is no
 // shared one this program could tell apart.
 bool trustedin(const pathname& path, const struct stat& entry) {
-    static pathname folder;  // static, as every path here: a small stack
     struct stat info = {};
-    if (!folder.assign({folderof(path.view())}) || ::stat(folder.c_str(), &info) != 0) return true;
+    const char* folder = folderpath(path.view());
+    if (!folder || ::stat(folder, &info) != 0) return true;
     return trusted(info, entry);
 }
 
@@ -60,19 +70,28 @@ namespace {
 std::error_code trustedlinks(const char* name) {
     // The part of the path still to walk, and the folder reached so far (no link in it). Each
     // link met is checked in the folder it lies in, then walked in place of its name.
-    static pathname rest, reached, part, candidate, next;  // static, as every path here: a small stack
-    static std::array<char, native::pathmax> link;
+    static pathname rest, reached, candidate;  // static, as every path here: a small stack
+    std::array<char, native::pathmax>& link = linktext;
     const std::string_view path(name);
     if (!rest.assign({path}) || !reached.assign({path.starts_with('/') ? "/" : "."})) return oserror(ENAMETOOLONG);
+    // Takes the first part off the path still to walk, in place.
+    const auto walked = [](std::size_t slash) {
+        const std::size_t from = slash == std::string_view::npos ? rest.length : slash + 1;
+        std::copy(rest.text.begin() + static_cast<std::ptrdiff_t>(from),
+                  rest.text.begin() + static_cast<std::ptrdiff_t>(rest.length) + 1, rest.text.begin());
+        rest.length -= from;
+    };
     for (int hops = 0; rest.length > 0;) {
         const std::string_view left = rest.view();
         const std::size_t slash = left.find('/');
-        const std::string_view after = slash == std::string_view::npos ? std::string_view() : left.substr(slash + 1);
-        if (!part.assign({left.substr(0, slash)}) || !next.assign({after})) return oserror(ENAMETOOLONG);
-        rest = next;
-        if (part.length == 0 || part.view() == ".") continue;
+        const std::string_view part = left.substr(0, slash);
+        if (part.empty() || part == ".") {
+            walked(slash);
+            continue;
+        }
         const std::string_view base = reached.view();
-        if (!candidate.assign({base, base.ends_with('/') ? "" : "/", part.view()})) return oserror(ENAMETOOLONG);
+        if (!candidate.assign({base, base.ends_with('/') ? "" : "/", part})) return oserror(ENAMETOOLONG);
+        walked(slash);
         struct stat info = {};
         if (::lstat(candidate.c_str(), &info) != 0) return {};  // nothing there: no link to follow
         if (!S_ISLNK(info.st_mode)) {
@@ -85,8 +104,9 @@ std::error_code trustedlinks(const char* name) {
         const ssize_t n = ::readlink(candidate.c_str(), link.data(), link.size() - 1);
         if (n < 0) return lasterror();
         const std::string_view to(link.data(), static_cast<std::size_t>(n));
-        if (!next.assign({to, rest.length > 0 ? "/" : "", rest.view()})) return oserror(ENAMETOOLONG);
-        rest = next;
+        // The link's path, then what was left to walk; put together where the candidate was.
+        if (!candidate.assign({to, rest.length > 0 ? "/" : "", rest.view()})) return oserror(ENAMETOOLONG);
+        rest = candidate;
         if (to.starts_with('/')) reached.assign({"/"});
     }
     return {};
@@ -109,7 +129,7 @@ bool followlinks(const char* name, pathname& out, std::error_code& error) {
     for (int hops = 0; hops < 40; ++hops) {  // Linux's own limit
         struct stat info = {};
         if (::lstat(out.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        static std::array<char, native::pathmax> link;  // static, as every path here: a small stack
+        std::array<char, native::pathmax>& link = linktext;
         const ssize_t n = ::readlink(out.c_str(), link.data(), link.size() - 1);
         if (n < 0) {
             error = lasterror();
@@ -130,9 +150,9 @@ bool followlinks(const char* name, pathname& out, std::error_code& error) {
 
 // The place a path names: its folder's real path, and its last part.
 bool placeof(const pathname& path, pathname& out) {
-    static pathname folder;
     static std::array<char, PATH_MAX> real;
-    if (!folder.assign({folderof(path.view())}) || !::realpath(folder.c_str(), real.data())) return false;
+    const char* folder = folderpath(path.view());
+    if (!folder || !::realpath(folder, real.data())) return false;
     const std::string_view base(real.data());
     return out.assign({base, base == "/" ? "" : "/", leafof(path.view())});
 }

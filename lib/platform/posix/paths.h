@@ -35,6 +35,10 @@ bool trusted(const struct stat& folder, const struct stat& entry);
 // when it is not.
 std::error_code trustedplace(const native::pathname& path);
 
+// The folder part of path (see folderof) as a NUL-terminated path, in storage the next call
+// takes again: for a look at the folder made at once. nullptr when it does not fit.
+const char* folderpath(std::string_view path);
+
 // The place a path names: its folder's real path, and its last part.
 bool placeof(const native::pathname& path, native::pathname& out);
 

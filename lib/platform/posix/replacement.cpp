@@ -61,12 +61,13 @@ bool iskept(int folder, const char* leaf, const char* keep) {
     if (::stat(keep, &kept) == 0)
         return ::fstatat(folder, leaf, &named, AT_SYMLINK_NOFOLLOW) == 0 && posix::samestat(kept, named);
     std::error_code ignored;
-    static pathname to, keptfolder;  // static, as every path here: the stack stays small
+    static pathname to;  // static, as every path here: the stack stays small
     if (!posix::followlinks(keep, to, ignored)) return false;
     struct stat here = {};
     struct stat there = {};
-    return keptfolder.assign({posix::folderof(to.view())}) && ::stat(keptfolder.c_str(), &there) == 0 &&
-           ::fstat(folder, &here) == 0 && posix::samestat(here, there) && posix::leafof(to.view()) == leaf;
+    const char* keptfolder = posix::folderpath(to.view());
+    return keptfolder && ::stat(keptfolder, &there) == 0 && ::fstat(folder, &here) == 0 &&
+           posix::samestat(here, there) && posix::leafof(to.view()) == leaf;
 }
 
 // Whether some process holds a lock on the open file: by flock, or by a POSIX record lock
@@ -258,10 +259,9 @@ bool stillours(const replacement& r) {
 
 // Opens the folder of the file name leads to, with the last part of that file's path.
 std::error_code openfolder(const pathname& to, replacement& r) {
-    static pathname folder;  // static, as every path here: the stack stays small
-    if (!folder.assign({posix::folderof(to.view())}) || !r.target.assign({posix::leafof(to.view())}))
-        return posix::oserror(ENAMETOOLONG);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const char* folder = posix::folderpath(to.view());
+    if (!folder || !r.target.assign({posix::leafof(to.view())})) return posix::oserror(ENAMETOOLONG);
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return posix::lasterror();
     r.folder = fd;
     return {};
