@@ -30,6 +30,7 @@ std::error_code bufwriter::writeunit(std::span<const std::string_view> unit) {
         used_ += piece.size();
     }
     unitends_.set(used_ - 1);
+    lastend_ = used_;
     return {};
 }
 
@@ -64,13 +65,14 @@ bool bufwriter::fillblock(std::span<const std::string_view> unit, std::size_t to
         used_ += length;
     }
     unitends_.set(used_ - 1);
+    lastend_ = used_;
     return true;
 }
 
 bool bufwriter::droplast() {
     if (laststart_ == nounit) return false;
     for (std::size_t at = laststart_; at < used_; ++at) unitends_.reset(at);
-    used_ = laststart_;
+    used_ = lastend_ = laststart_;  // the unit before it ends where it began
     laststart_ = nounit;
     return true;
 }
@@ -119,22 +121,27 @@ std::size_t bufwriter::wholeunits(std::size_t most, std::size_t count) const {
 // Moves the bytes the sink did not take to the front, and notes the last whole unit it took.
 void bufwriter::taken(std::size_t count) {
     if (count == 0) return;
-    for (std::size_t end = count; end > 0; --end) {
-        if (unitends_.test(end - 1)) {
-            wholeout_ = out_ + end;
-            break;
+    if (lastend_ > 0 && lastend_ <= count) {
+        wholeout_ = out_ + lastend_;
+    } else {
+        for (std::size_t end = count; end > 0; --end) {
+            if (unitends_.test(end - 1)) {
+                wholeout_ = out_ + end;
+                break;
+            }
         }
     }
     out_ += count;
     laststart_ = nounit;
     if (count == used_) {  // all of it, as a file takes it: nothing to move
-        used_ = 0;
+        used_ = lastend_ = 0;
         unitends_.reset();
         return;
     }
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(count),
               buffer_.begin() + static_cast<std::ptrdiff_t>(used_), buffer_.begin());
     used_ -= count;
+    lastend_ = lastend_ > count ? lastend_ - count : 0;
     unitends_ >>= count;
 }
 

@@ -81,7 +81,10 @@ public:
         buffer_[used_] = endlength > 0 ? end[0] : '\0';
         buffer_[used_ + 1] = endlength > 1 ? end[1] : '\0';
         used_ += endlength;
-        if (used_ > 0) unitends_[used_ - 1] = true;
+        if (used_ > 0) {
+            unitends_[used_ - 1] = true;
+            lastend_ = used_;
+        }
         return {};
     }
 
@@ -122,6 +125,7 @@ private:
     std::span<char> buffer_;
     std::size_t used_ = 0;
     std::bitset<outputbuffersize> unitends_;  // bit i: a unit ends with buffer byte i
+    std::size_t lastend_ = 0;                 // just past the last unit end in the buffer; 0: none
     std::uint64_t out_ = 0;
     std::uint64_t wholeout_ = 0;
     // Where the unit written last starts in the buffer, while it is all there.

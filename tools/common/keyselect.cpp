@@ -52,15 +52,4 @@ bool keymatch(char key, recordbytes user) {
     return k != std::string_view::npos && testbit(field<userbuf::xkeys>(user), static_cast<std::uint8_t>(k));
 }
 
-keytest::keytest(char key) {
-    if (key == '\0') return;
-    const std::size_t k = keyletters.find(key);
-    if (k == std::string_view::npos) {
-        wanted_ = 1;  // no key letter: no user holds it
-        return;
-    }
-    offset_ = userbuf::xkeys.offset + (k >> 3);
-    mask_ = wanted_ = bitmasks[k & 7];
-}
-
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include "cli/commandline.h"
 #include "runtime/console.h"
 #include "vornuser/userbuf.h"
+#include "vornuser/usertype.h"
 
 namespace vorn {
 
@@ -35,7 +36,16 @@ bool keymatch(char key, recordbytes user);
 // byte of the stored key set that holds the key's bit, the bit, and what the bit must be.
 class keytest {
 public:
-    explicit keytest(char key);
+    // Made where the scan is, so that the test's values stay in registers through it.
+    explicit keytest(char key) {
+        const std::size_t k = key == '\0' ? std::string_view::npos : keyletters.find(key);
+        if (k != std::string_view::npos) {
+            offset_ = userbuf::xkeys.offset + (k >> 3);
+            mask_ = wanted_ = bitmasks[k & 7];
+        } else if (key != '\0') {
+            wanted_ = 1;  // no key letter: no user holds it
+        }
+    }
     bool operator()(recordbytes user) const { return (user[offset_] & mask_) == wanted_; }
 
 private:

@@ -34,7 +34,7 @@ std::uint64_t unreadrecords();
 // one go: Ctrl-C ends the scan with breakrequest, a request to end with endrequest, before the
 // next of them (a few hundred users at most); the user file is closed on every way out.
 template <typename Select, typename Report>
-scanresult scanusers(console& con, Select&& select, Report&& report) {
+scanresult scanusers(console& con, Select select, Report&& report) {
     scanresult result;
     con.showpending();
     const userfilescan file;
