@@ -16,6 +16,12 @@ inline constexpr std::array<std::string_view, accessmax - accessmin + 1> accessr
     "FAVORED", "EXTRA", "CLERK",    "ASSTSYSOP", "",       "SYSOP",  "HIDDEN",
 };
 
+// The stored levels of the two a board never lists for its callers: TWIT (-2, locked out) and
+// HIDDEN (11).
+inline constexpr std::uint16_t twitlevel = static_cast<std::uint16_t>(-2);
+inline constexpr std::uint16_t hiddenlevel = 11;
+static_assert(accessref[-2 - accessmin] == "TWIT" && accessref[11 - accessmin] == "HIDDEN");
+
 // The name of a stored privilege word, taken as a signed 16-bit level (65534 is -2, TWIT);
 // the empty text for a level outside -2..11.
 std::string_view access(std::uint16_t priv);

@@ -13,10 +13,9 @@ std::string numberword(long long value) {
 std::string dateword(long days) { return std::string(isodateofday(days).view()); }
 
 bool shownincallerslists(const storeduser& user) {
-    const std::string_view level = access(user.priv());
-    const std::string_view name = user.name().view();
-    return user.delflag() == 0 && level != "TWIT" && level != "HIDDEN" &&
-           name.find_first_not_of(' ') != std::string_view::npos;
+    const std::uint16_t level = user.priv();
+    return user.delflag() == 0 && level != twitlevel && level != hiddenlevel &&
+           user.name().view().find_first_not_of(' ') != std::string_view::npos;
 }
 
 long logondays::activein(long days) const {

@@ -77,7 +77,8 @@ constexpr std::size_t minutewidth = 8;
 // out: a number of 0, a user number one past the last user's, a logon that is no date.
 class pagerow {
 public:
-    pagerow(char* at, long previous) : at_(at), previous_(previous) {}
+    // The user's last logon, the page's one date, is worked out by the row, which counts it too.
+    pagerow(char* at, long previous, const std::optional<logon>& last) : at_(at), previous_(previous), last_(last) {}
 
     template <columntype Type, std::size_t Place, typename Value>
     void value(const Value& v) {
@@ -99,8 +100,7 @@ public:
             at_.heldkeys(v);
         } else {
             static_assert(Type == columntype::timestamp);
-            if (const std::optional<logon> when = logonof(v))
-                at_.decimal(static_cast<std::uint32_t>(when->minute - firstdosminute));
+            if (last_) at_.decimal(static_cast<std::uint32_t>(last_->minute - firstdosminute));
         }
     }
     std::size_t finish(std::size_t most) const { return at_.finish(most); }
@@ -108,7 +108,10 @@ public:
 private:
     rowcursor at_;
     long previous_;  // the user number of the row before, -1 before the first
+    const std::optional<logon>& last_;
 };
+static_assert(std::ranges::count(pagecolumnnames, "ludate") == 1 &&
+              std::ranges::count_if(pagecolumns, [](const column& c) { return c.type == columntype::timestamp; }) == 1);
 
 constexpr std::size_t pagerowmax = [] {
     std::size_t width = 0;
@@ -126,6 +129,14 @@ constexpr std::size_t pagerowmax = [] {
 }();
 // Room past the widest row for the copies of a known size that run past what counts of them.
 constexpr std::size_t pagerowroom = pagerowmax + 32;
+
+// The line of a user's data, its every value written in place (see eachvalue).
+[[gnu::flatten]] std::size_t writepageline(std::uint16_t number, const storeduser& user, long previous,
+                                           const std::optional<logon>& last, std::span<char, pagerowroom> line) {
+    pagerow data(line.data(), previous, last);
+    eachvalue<inpage>(number, user, data);
+    return data.finish(pagerowmax);
+}
 
 // A user as the page's table shows it: a row of the first page, or a top caller.
 struct shownuser {
@@ -308,23 +319,24 @@ htmlrun::~htmlrun() = default;
 
 void htmlrun::row(std::uint16_t usernumber, const storeduser& user) {
     boardcounts& counts = *counts_;
+    const std::optional<logon> last = logonof(user.ludate());
     file_->buildline<pagerowroom>([&](std::span<char, pagerowroom> line) {
-        pagerow data(line.data(), counts.lastnumber);
-        eachvalue<inpage>(usernumber, user, data);
-        return data.finish(pagerowmax);
+        return writepageline(usernumber, user, counts.lastnumber, last, line);
     });
     counts.lastnumber = usernumber;
     ++counts.users;
     if (user.delflag() != 0) ++counts.deleted;
     const std::uint16_t times = user.times();
-    if (const std::optional<logon> last = logonof(user.ludate())) counts.days.add(last->day);
+    if (last) counts.days.add(last->day);
     const std::size_t band = times == 0 ? 0 : times == 1 ? 1 : times < 10 ? 2 : times < 100 ? 3 : times < 1000 ? 4 : 5;
     ++counts.callbands[band];
     counts.levels.add(user.priv());
     const std::span<const std::uint8_t, 4> keyset = user.keyset();
     for (std::size_t i = 0; i < keyset.size(); ++i) ++counts.keybytes[i][keyset[i]];
     if (counts.first.size() < html::firstrows) counts.first.push_back(shown(usernumber, user));
-    if (shownincallerslists(user)) counts.top.add(times, usernumber, [&] { return shown(usernumber, user); });
+    // Whether a caller may see the user is asked only of a user who would take a place.
+    if (counts.top.ranks(times, usernumber) && shownincallerslists(user))
+        counts.top.add(times, usernumber, [&] { return shown(usernumber, user); });
 }
 
 void htmlrun::finish() {
