@@ -99,8 +99,8 @@ constexpr vorn::programdef<samplerun> program = {
         "[OPTION]... [FILE]",
         "Writes a user file of invented users to FILE (USER.BBS unless given), for a test\n"
         "board: the bundled sample's 20 users, or with --users a board of that many users\n"
-        "with the names, levels, calls and dates of a real board. Every name and number is\n"
-        "made up. Ends with the file's name and its users.\n",
+        "with the names, levels, calls and dates of a real board. Every name and number\n"
+        "is made up. Ends with the file's name and its users.\n",
         "Exit status: 0 when the file was written, 64 for a command line it does not take,\n"
         "else the run-time error number (5 for a file that is there already).\n",
         vorn::breakecho::silent,
