@@ -18,6 +18,7 @@
 
 #include "base/shortstring.h"
 #include "base/textform.h"
+#include "base/textscan.h"
 #include "io/bufwriter.h"
 #include "io/lineinput.h"
 #include "io/stream.h"
@@ -86,14 +87,42 @@ public:
     // known size: the line a scan writes for every user it names.
     // The text is a short string or a text field where it lies: Capacity bytes held, of which
     // the first size() count.
+    // In another form, a text of plain printable ASCII, which every form leaves as it is, goes in
+    // the same copy; any other a byte at a time, each as the form has it (see putinform).
     template <std::size_t N, typename Text>
     void pendinglabelled(const char (&label)[N], const Text& text) {
-        if (form_ != textform::stored) return pendingln(label, boardtext{text.view()});
         constexpr std::size_t labelsize = N - 1, Capacity = Text::capacity;
+        if (form_ != textform::stored) {
+            constexpr auto unprintable = [](const auto& c) { return c.unprintable(); };
+            if constexpr (requires { text.scan(unprintable); }) {
+                const textscan scan = text.scan(unprintable);
+                if (scan.marked) return pendingformed(label, text, scan.length);
+            } else {
+                return pendingln(label, boardtext{text.view()});  // a text with no scan of its own
+            }
+        }
         check(output_.buildline<labelsize + Capacity>([&](std::span<char, labelsize + Capacity> line) {
             std::memcpy(line.data(), label, labelsize);
             std::memcpy(line.data() + labelsize, text.storage().data(), Capacity);
             return labelsize + text.size();
+        }));
+        pending_ = true;
+    }
+    // The same for a text with a byte that is no printable ASCII, length bytes long, in a form
+    // other than stored: each byte's entry of the form's table copied whole into the line.
+    template <std::size_t N, typename Text>
+    void pendingformed(const char (&label)[N], const Text& text, std::size_t length) {
+        constexpr std::size_t labelsize = N - 1, Max = labelsize + formwidth(Text::capacity);
+        const formtable& table = formof(form_);
+        check(output_.buildline<Max>([&](std::span<char, Max> line) {
+            std::memcpy(line.data(), label, labelsize);
+            char* at = line.data() + labelsize;
+            for (const char c : std::string_view(text.storage().data(), length)) {
+                const formbyte& b = table[static_cast<unsigned char>(c)];
+                std::memcpy(at, b.bytes.data(), b.bytes.size());  // all three: within Max, as each is
+                at += b.length;
+            }
+            return static_cast<std::size_t>(at - line.data());
         }));
         pending_ = true;
     }
