@@ -167,6 +167,18 @@ TEST(Terminal, BoardTextsAreShownNotObeyed) {
         EXPECT_NE(shown.find("          City: " + c.city + "\r\n"), std::string::npos) << c.lang;
         EXPECT_NE(shown.find("         Alias: " + c.alias + "\r\n"), std::string::npos) << c.lang;
         for (char c0 : shown) EXPECT_TRUE(c0 == '\r' || c0 == '\n' || static_cast<unsigned char>(c0) >= 0x20) << c.lang;
+        // The listings' name lines, the name and the city as one user's name, in the same form.
+        std::vector<std::string> listing(c.args.begin(), c.args.end() - 1);
+        listing.push_back("all");
+        for (const bool city : {false, true}) {
+            invent::storeduser u;
+            u.name = city ? "J\x81RGEN \x94\xE1\x7F" : "\x1B[1A\x1B[2KEVIL\x07";
+            tempdir board;
+            board.write("USER.BBS", invent::buildfile({u}, 12));
+            onterminal pellom(PELLOM_PATH, board, listing, c.lang, {});
+            EXPECT_NE(pellom.untilend().find("          Name: " + (city ? c.city : c.name) + "\r\n"), std::string::npos)
+                << c.lang << (city ? ", the city's letters" : ", the escapes");
+        }
     }
 
     // The same texts redirected are the bytes as stored.
