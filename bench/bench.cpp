@@ -185,15 +185,30 @@ double medianwall(const std::vector<sample>& samples) {
     return median(walls);
 }
 
-// The program's own peak resident memory, measured through memprobe.
-long peakmemory(std::vector<std::string> command, const fs::path& dir, const fs::path& answer) {
+// A program's memory, measured through memprobe: its peak resident set, the least of five runs
+// (a run's peak counts the pages of the program's file the system mapped in around those it ran,
+// which a page cache holds more or less of from run to run, by 128 KiB here), and its own
+// memory, anonymous, as it exits: what grows with what it holds.
+struct memory {
+    long peak = 0;
+    long own = 0;
+};
+memory programmemory(std::vector<std::string> command, const fs::path& dir, const fs::path& answer) {
     const fs::path result = dir / "peak.txt";
     command.insert(command.begin(), {MEMPROBE_PATH, result.string()});
-    runonce(command, dir, answer, "/dev/null");
-    std::ifstream in(result);
-    long kib = 0;
-    in >> kib;
-    return kib;
+    memory least;
+    for (int run = 0; run < 5; ++run) {
+        runonce(command, dir, answer, "/dev/null");
+        std::ifstream in(result);
+        memory got;
+        in >> got.peak >> got.own;
+        least.peak = run == 0 ? got.peak : std::min(least.peak, got.peak);
+        least.own = run == 0 ? got.own : std::min(least.own, got.own);
+    }
+    return least;
+}
+long peakmemory(const std::vector<std::string>& command, const fs::path& dir, const fs::path& answer) {
+    return programmemory(command, dir, answer).peak;
 }
 
 std::string readfile(const fs::path& path) {
@@ -387,16 +402,17 @@ std::optional<double> instructions(const std::vector<std::string>& command, cons
     return std::nullopt;
 }
 
-// The peak resident memory of dravik exporting in each format: 1 user, 8,000 users and 65,536.
-// The fixed buffers (the reader's two blocks of the user file, the export's, the console's) are
-// touched in full only by a file long enough to fill them, which 8,000 users' 1.9 MB is: what
-// grows past that grows with the users, and nothing may (within 64 KiB, a page's noise). A text
-// format holds 2 MiB at most; the spreadsheet, whose deflater keeps its window, 4 MiB.
+// The memory of dravik exporting in each format: its own for 1 user, 8,000 users and 65,536, and
+// its peak for 65,536. The fixed buffers (the reader's two blocks of the user file, the export's,
+// the console's) are touched in full only by a file long enough to fill them, which 8,000 users'
+// 1.9 MB is: what grows past that grows with the users, and nothing may (within 64 KiB). A text
+// format's peak is 2 MiB at most; the spreadsheet's, whose deflater keeps its window, 4 MiB.
 void memorygoals(const programs& p, const fs::path& one, const fs::path& filled, const fs::path& full) {
     std::printf(
-        "\npeak memory of dravik (KiB; goals: nothing more from 8,000 users to 65,536, within 64 KiB;\n"
-        "at most 2048 for a text format, 4096 for the spreadsheet):\n");
-    std::printf("  %-11s %8s %8s %8s %12s\n", "format", "1", "8,000", "65,536", "8,000 to all");
+        "\nmemory of dravik (KiB): its own (anonymous) at its exit for 1, 8,000 and 65,536 users, and its\n"
+        "peak resident set for 65,536; goals: its own no more from 8,000 users to 65,536, within 64 KiB,\n"
+        "and a peak of at most 2048 for a text format, 4096 for the spreadsheet:\n");
+    std::printf("  %-11s %8s %8s %8s %12s %8s\n", "format", "1", "8,000", "65,536", "8,000 to all", "peak");
     for (const std::string& name : formatsof(p.dravik, one)) {
         const char* format = name.c_str();
         if (!takes(p.dravik, {"-F", format}, one)) {
@@ -404,12 +420,13 @@ void memorygoals(const programs& p, const fs::path& one, const fs::path& filled,
             continue;
         }
         const std::vector<std::string> command{p.dravik, "-q", "-F", format, "all"};
-        const long few = peakmemory(command, one, one / "all.txt"),
-                   some = peakmemory(command, filled, filled / "all.txt"),
-                   many = peakmemory(command, full, full / "all.txt");
-        const long most = std::string_view(format) == "xlsx" ? 4096 : 2048;
-        std::printf("  -F %-8s %8ld %8ld %8ld %+12ld  grows: %s; at most %ld: %s\n", format, few, some, many,
-                    many - some, many - some <= 64 ? "met" : "NOT MET", most, many <= most ? "met" : "NOT MET");
+        const memory few = programmemory(command, one, one / "all.txt"),
+                     some = programmemory(command, filled, filled / "all.txt"),
+                     many = programmemory(command, full, full / "all.txt");
+        const long most = std::string_view(format) == "xlsx" ? 4096 : 2048, grown = many.own - some.own;
+        std::printf("  -F %-8s %8ld %8ld %8ld %+12ld %8ld  grows: %s; at most %ld: %s\n", format, few.own, some.own,
+                    many.own, grown, many.peak, grown <= 64 ? "met" : "NOT MET", most,
+                    many.peak <= most ? "met" : "NOT MET");
     }
 }
 
