@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
         while (::waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
             const int event = status >> 16;
             int handed = 0;
-            if (event == PTRACE_EVENT_EXIT) anonymous = statusfigure(pid, "RssAnon");
-            else if (event == 0 && WSTOPSIG(status) != SIGTRAP) handed = WSTOPSIG(status);
+            if (event == PTRACE_EVENT_EXIT)
+                anonymous = statusfigure(pid, "RssAnon");
+            else if (event == 0 && WSTOPSIG(status) != SIGTRAP)
+                handed = WSTOPSIG(status);
             ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(handed)));
         }
     }

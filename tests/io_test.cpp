@@ -172,7 +172,8 @@ TEST(BufWriter, WritesWholeBlocksToADiskFile) {
             if (c.inblocks && c.blocks) {
                 EXPECT_EQ(sink.writes[i], outputbuffersize) << "write " << i;
             } else {
-                EXPECT_TRUE(std::binary_search(lineends.begin(), lineends.end(), at)) << "write " << i << " cuts a line";
+                EXPECT_TRUE(std::binary_search(lineends.begin(), lineends.end(), at))
+                    << "write " << i << " cuts a line";
             }
         }
     }

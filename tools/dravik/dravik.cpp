@@ -108,17 +108,14 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
     if (first) con.writeln();
 
     exportresult result;
-    static_cast<scanresult&>(result) = scanusers(
-        con, keytest(key),
-        [&](std::uint16_t number, recordbytes record) {
-            // The name stands once the row is on its way: a stop by
-            // a signal in between drops it, so that every name
-            // shown is a row written.
-            const storeduser user(record);
-            con.pendinglabelled("          Name: ", user.name());
-            rows.row(number, user);
-            con.commitln();
-        });
+    static_cast<scanresult&>(result) = scanusers(con, keytest(key), [&](std::uint16_t number, recordbytes record) {
+        // The name stands once the row is on its way: a stop by a signal in between drops it, so
+        // that every name shown is a row written.
+        const storeduser user(record);
+        con.pendinglabelled("          Name: ", user.name());
+        rows.row(number, user);
+        con.commitln();
+    });
     if (result.fault && unattended(run)) return result;
     result.refused = target.way == outputtarget::how::replace && !enoughusers(run, target, result);
     if (result.refused) return result;

@@ -88,8 +88,7 @@ public:
         } else if constexpr (Type == columntype::integer) {
             if (v != 0) at_.decimal(v);
         } else if constexpr (Type == columntype::text) {
-            const textscan scan =
-                v.scan([](const auto& c) { return c.unprintable() | c.equal('\\') | c.equal('<'); });
+            const textscan scan = v.scan([](const auto& c) { return c.unprintable() | c.equal('\\') | c.equal('<'); });
             if (!scan.marked) {
                 at_.first(v.storage(), scan.length);
             } else {
