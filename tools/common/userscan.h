@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/keyselect.h"
 #include "frame/program.h"
 #include "runtime/console.h"
 #include "vornuser/vornuser.h"
@@ -59,6 +60,15 @@ scanresult scanusers(console& con, Select select, Report&& report) {
     if (result.scanned == userlimit) result.unread = unreadrecords();
     result.fault = userfilefault();
     return result;
+}
+
+// scanusers of the users key selects (keymatch): every user for NUL, with no test made of any.
+template <typename Report>
+scanresult scankeyholders(console& con, char key, Report&& report) {
+    if (key == '\0')
+        return scanusers(
+            con, [](recordbytes) { return true; }, report);
+    return scanusers(con, keytest(key), report);
 }
 
 // An empty line, then "<n> users scanned, " and "<n> users reported, ".

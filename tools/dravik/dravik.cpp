@@ -108,7 +108,7 @@ exportresult writeexport(console& con, const dravikrun& run, char key, const out
     if (first) con.writeln();
 
     exportresult result;
-    static_cast<scanresult&>(result) = scanusers(con, keytest(key), [&](std::uint16_t number, recordbytes record) {
+    static_cast<scanresult&>(result) = scankeyholders(con, key, [&](std::uint16_t number, recordbytes record) {
         // The name stands once the row is on its way: a stop by a signal in between drops it, so
         // that every name shown is a row written.
         const storeduser user(record);

@@ -61,7 +61,7 @@ int pellom(console& con, const pellomrun& run) {
     const char key = selectkey(con, run.key);
     con.writeln();
     // A listing shows the name alone, read where it lies in the record.
-    const scanresult result = scanusers(con, keytest(key), [&](std::uint16_t number, recordbytes record) {
+    const scanresult result = scankeyholders(con, key, [&](std::uint16_t number, recordbytes record) {
         const auto name = storeduser(record).name();
         if (run.numbers) {
             con.writeln(numbercolumn(number).view(), "Name: ", boardtext{name.view()});
