@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ clang cmake make gzip libgtest-dev googletest libclang-rt-14-dev valgrind strace clang-format clang-tidy
-  mandoc groff-base man-db lintian zsh fish
+  mandoc groff-base man-db lintian zsh fish systemd
   g++-s390x-linux-gnu g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static
   g++-mingw-w64-x86-64-posix wine wine64
   python3 python3-pandas python3-openpyxl python3-xlsxwriter python3-pyte python3-pdfminer libreoffice-calc-nogui sqlite3 jq postgresql chromium
