@@ -73,17 +73,21 @@ public:
             const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
             return write(std::string_view(line.data(), length), end.substr(0, 2));
         }
-        laststart_ = used_;
-        const std::size_t length = std::min(build(std::span<char, Max>(buffer_.data() + used_, Max)), Max);
-        used_ += length;
+        // Where the line goes is held apart from the writer's own fields, which the line's bytes
+        // could change for all the compiler knows: they are read once and written once.
+        const std::size_t start = used_;
+        char* const at = buffer_.data() + start;
+        const std::size_t length = std::min(build(std::span<char, Max>(at, Max)), Max);
         // Both bytes of the room kept for the end are written, the end's own counted.
         const std::size_t endlength = std::min<std::size_t>(end.size(), 2);
-        buffer_[used_] = endlength > 0 ? end[0] : '\0';
-        buffer_[used_ + 1] = endlength > 1 ? end[1] : '\0';
-        used_ += endlength;
-        if (used_ > 0) {
-            unitends_[used_ - 1] = true;
-            lastend_ = used_;
+        at[length] = endlength > 0 ? end[0] : '\0';
+        at[length + 1] = endlength > 1 ? end[1] : '\0';
+        const std::size_t finished = start + length + endlength;
+        laststart_ = start;
+        used_ = finished;
+        if (finished > 0) {
+            unitends_[finished - 1] = true;
+            lastend_ = finished;
         }
         return {};
     }
