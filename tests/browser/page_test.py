@@ -7,7 +7,8 @@ figures, the charts, the top callers, and the first rows as loaded, sorted by ca
 logon and by name (as people sort names, accents among the letters) with the sort shown and
 announced, and filtered by a name. The 5,000 users' page besides: at 390, 768 and 1280 CSS
 pixels, light and dark, no scrolling across of the page itself, every chart inside the screen,
-no text under 12 pixels, dark in dark mode; axe-core finds nothing, light or dark; printed to
+no text under 12 pixels, dark in dark mode, its users' data under 60 bytes a user; axe-core finds
+nothing, light or dark; printed to
 PDF, every user chosen is there, with the table's head on every page. With a folder as the
 fifth argument, its screenshots are kept there.
 
@@ -216,6 +217,11 @@ def main():
                 ("some filtered", len(seen["filtered"]) > 0, True),
             ]
             if real:
+                # The users' data as a line a user, under 60 bytes a user on a board like a real one's.
+                data = html[html.index('id="userdata">') + len('id="userdata">'):]
+                data = data[:data.index("</script>")].encode()
+                peruser = (len(data) - len(data.split(b"\n")[0]) - 1) / len(users)
+                checks.append(("the users' data, bytes a user (%.1f) under 60" % peruser, peruser < 60, True))
                 # Names as people sort them: the first page is the board's first hundred names so.
                 byname = [tablename(u) for u in sorted(users, key=lambda u: (namekey(u["name"]), u["number"]))][:100]
                 checks.append(("sorted by name", [namekey(n) for n in seen["byname"]], [namekey(n) for n in byname]))
