@@ -8,9 +8,8 @@ logon and by name (as people sort names, accents among the letters) with the sor
 announced, and filtered by a name. The 5,000 users' page besides: at 390, 768 and 1280 CSS
 pixels, light and dark, no scrolling across of the page itself, every chart inside the screen,
 no text under 12 pixels, dark in dark mode, its users' data under 60 bytes a user; axe-core finds
-nothing, light or dark; printed to
-PDF, every user chosen is there, with the table's head on every page. With a folder as the
-fifth argument, its screenshots are kept there.
+nothing, light or dark; printed to PDF, every user chosen is there, with the table's head on every
+page. With a folder as the fifth argument, its screenshots are kept there.
 
 usage: page_test.py DRAVIK SAMPLE NODE_MODULES MAKESAMPLE [SCREENSHOTS]
 Exit 77 (skipped) when Chromium, node, puppeteer-core or axe-core is not on this machine."""
