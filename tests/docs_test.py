@@ -3,7 +3,8 @@
 list the same exit statuses and error locations; every option --help shows is in the program's
 page; dravik(1) lists the columns of the JSON Lines, SQL and XLSX exports that dravik writes;
 USER.BBS(5) lists the fields of the record at the offsets the reader takes them from; every file
-of the tree the README links to or shows is there.
+of the tree the README links to or shows is there; the README names every package the test
+command installs.
 
 usage: docs_test.py SOURCE_DIR SARNET PELLOM DRAVIK"""
 import json
@@ -132,6 +133,13 @@ def main():
     for target in re.findall(r"\]\(([^)#:]+)\)", readme):
         if not os.path.exists(os.path.join(source, target)):
             failures.append("the README links to %s, which is not in the tree" % target)
+    # The README's test command names every Debian package tests/all.sh installs.
+    with open(os.path.join(source, "tests", "all.sh"), encoding="utf-8") as f:
+        installed = re.search(r"^packages=\((.*?)^\)", f.read(), re.S | re.M).group(1).split()
+    told = section(readme, "The second sets itself up", "Then it builds and runs every test")
+    for package in installed:
+        if "`%s`" % package not in told:
+            failures.append("tests/all.sh installs %s, which the README does not name" % package)
     for failure in failures:
         print("FAIL: " + failure)
     print("README, pages and --help: %s" % ("agree" if not failures else "%d disagreements" % len(failures)))
