@@ -60,15 +60,11 @@ public:
     template <std::size_t Max, typename Build>
     [[nodiscard, gnu::always_inline]] std::error_code buildline(Build&& build, std::string_view end = "\r\n") {
         constexpr std::size_t unitmax = Max + 2;
-        if (unitmax > buffer_.size() - used_) {
-            if (inblocks()) {  // built apart, to fill the block that goes out
-                std::array<char, Max> line;
-                const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
-                return write(std::string_view(line.data(), length), end.substr(0, 2));
-            }
+        if (unitmax > buffer_.size() - used_ && !inblocks()) {
             if (std::error_code error = flush()) return error;
         }
-        if (unitmax > buffer_.size()) {  // a buffer too small for the line: built apart
+        // Built apart where it is to fill the block that goes out, or the buffer is too small for it.
+        if (unitmax > buffer_.size() - used_) {
             std::array<char, Max> line;
             const std::size_t length = std::min(build(std::span<char, Max>(line)), Max);
             return write(std::string_view(line.data(), length), end.substr(0, 2));

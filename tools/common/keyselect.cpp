@@ -1,6 +1,5 @@
 #include "common/keyselect.h"
 
-#include "vornuser/unpack.h"
 #include "vornuser/usertype.h"
 
 namespace vorn {
@@ -46,10 +45,6 @@ bool readkeyoperand(const char* operand, std::optional<char>& key, usageproblem&
     return false;
 }
 
-bool keymatch(char key, recordbytes user) {
-    if (key == '\0') return true;
-    const std::size_t k = keyletters.find(key);
-    return k != std::string_view::npos && testbit(field<userbuf::xkeys>(user), static_cast<std::uint8_t>(k));
-}
+bool keymatch(char key, recordbytes user) { return keytest(key)(user); }
 
 }  // namespace vorn

@@ -109,8 +109,7 @@ private:
     long previous_;  // the user number of the row before, -1 before the first
     const std::optional<logon>& last_;
 };
-static_assert(std::ranges::count(pagecolumnnames, "ludate") == 1 &&
-              std::ranges::count_if(pagecolumns, [](const column& c) { return c.type == columntype::timestamp; }) == 1);
+static_assert(std::ranges::count_if(pagecolumns, [](const column& c) { return c.type == columntype::timestamp; }) == 1);
 
 constexpr std::size_t pagerowmax = [] {
     std::size_t width = 0;
